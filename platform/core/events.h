@@ -29,6 +29,7 @@ enum class EventType {
 enum class Key { None, Back, Menu, Search, Other };
 
 struct Event {
+  explicit Event(EventType t, Point at = {}) : type(t), stage(at) {}
   EventType type;
   Point stage;                // stage position of the touch
   Node* target = nullptr;     // the node hit (for node events)
@@ -51,5 +52,12 @@ struct HandlerKey {
   std::string name;
   friend bool operator==(const HandlerKey&, const HandlerKey&) = default;
 };
+
+// Whether a weak guard was given at all (as opposed to given and expired).
+template <class T>
+bool assigned(const std::weak_ptr<T>& w) {
+  std::weak_ptr<T> empty;
+  return w.owner_before(empty) || empty.owner_before(w);
+}
 
 }  // namespace rt

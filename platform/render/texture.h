@@ -3,6 +3,7 @@
 // per channel, rows top to bottom. The GL renderer uploads it as it is and uploads
 // again whenever `version` changes (the glyph cache grows that way).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,11 +18,11 @@ struct Texture {
   static uint64_t nextId();
   void resize(int w, int h) {
     width = w; height = h;
-    rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     ++version;
   }
-  const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-  uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  uint8_t* pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
 }  // namespace rt

@@ -1,0 +1,51 @@
+#pragma once
+// Plays an input script against the runtime on its virtual clock, as fast as the
+// machine allows, writing screenshots, state files and tree dumps.
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/runtime.h"
+#include "script.h"
+
+namespace rt {
+
+struct RunnerHooks {
+  // The game's part of a state file (screen, view, store, ...); fields it leaves
+  // out are written as null.
+  std::function<nlohmann::json()> gameState;
+  // Sounds played and addresses opened since the last state file.
+  std::function<nlohmann::json()> takeSounds;
+  std::function<nlohmann::json()> takeUrls;
+  // Writes a PNG of the stage.
+  std::function<void(const std::filesystem::path&)> shot;
+  // Where @PATHs start: the app's root clip (defaults to the stage).
+  std::function<Node*()> pathBase;
+};
+
+class Runner {
+ public:
+  Runner(Runtime& runtime, std::filesystem::path outDir, RunnerHooks hooks);
+  // Runs every command in order; throws ScriptError "FILE:LINE: message" for a
+  // path that does not resolve or a file that cannot be written. Stops early
+  // when the game ends.
+  void run(const std::vector<ScriptCommand>& script, const std::string& fileName);
+
+  static nlohmann::json treeJson(const Node& n);
+  nlohmann::json stateJson();
+
+ private:
+  void exec(const ScriptCommand& c, const std::string& fileName);
+  Point centreOf(const std::string& path, const ScriptCommand& c, const std::string& fileName);
+  void settle();  // deliver the queued input now, at the current time
+  void writeJson(const std::string& name, const nlohmann::json& j, const ScriptCommand& c, const std::string& fileName);
+
+  Runtime& rt_;
+  std::filesystem::path out_;
+  RunnerHooks hooks_;
+};
+
+}  // namespace rt

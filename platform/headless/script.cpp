@@ -1,0 +1,121 @@
+#include "script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace rt {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream ss(line);
+  std::string w;
+  while (ss >> w) out.push_back(w);
+  return out;
+}
+
+struct LineParser {
+  const std::string& file;
+  int line;
+  const std::vector<std::string>& w;
+
+  [[noreturn]] void fail(const std::string& msg) const {
+    throw ScriptError(file + ":" + std::to_string(line) + ": " + msg);
+  }
+  void arity(size_t min, size_t max, const char* usage) const {
+    if (w.size() - 1 < min || w.size() - 1 > max) fail(std::string("expected: ") + usage);
+  }
+  double number(size_t i, bool nonNegative = false) const {
+    const std::string& s = w[i];
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) fail("not a number: \"" + s + "\"");
+    if (nonNegative && v < 0) fail("must not be negative: \"" + s + "\"");
+    return v;
+  }
+  std::string path(size_t i) const {
+    const std::string& s = w[i];
+    if (s.size() < 2 || s[0] != '@') fail("expected a node path like @gameAll.games.mc1, got \"" + s + "\"");
+    return s.substr(1);
+  }
+  std::string name(size_t i) const {
+    const std::string& s = w[i];
+    for (char c : s)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
+        fail("a name may hold letters, digits, '_', '-' and '.', not \"" + s + "\"");
+    if (s.find("..") != std::string::npos || s[0] == '.') fail("a name may not start with '.' or hold \"..\"");
+    return s;
+  }
+};
+
+}  // namespace
+
+std::vector<ScriptCommand> parseScript(std::istream& in, const std::string& fileName) {
+  std::vector<ScriptCommand> out;
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    auto w = words(raw);
+    if (w.empty()) continue;
+    LineParser p{fileName, lineNo, w};
+    ScriptCommand c;
+    c.line = lineNo;
+    const std::string& cmd = w[0];
+    if (cmd == "wait") {
+      p.arity(1, 1, "wait MS");
+      c.ms = p.number(1, true);
+    } else if (cmd == "tap") {
+      c.kind = ScriptCommand::Kind::Tap;
+      if (w.size() == 2) {
+        c.path = p.path(1);
+      } else {
+        p.arity(2, 2, "tap X Y or tap @PATH");
+        c.x = p.number(1);
+        c.y = p.number(2);
+      }
+    } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+      c.kind = cmd == "down" ? ScriptCommand::Kind::Down : cmd == "move" ? ScriptCommand::Kind::Move : ScriptCommand::Kind::Up;
+      p.arity(2, 2, (cmd + " X Y").c_str());
+      c.x = p.number(1);
+      c.y = p.number(2);
+    } else if (cmd == "drag") {
+      c.kind = ScriptCommand::Kind::Drag;
+      p.arity(2, 3, "drag @FROM @TO [MS]");
+      c.path = p.path(1);
+      c.path2 = p.path(2);
+      c.ms = w.size() == 4 ? p.number(3, true) : 300;
+    } else if (cmd == "key") {
+      c.kind = ScriptCommand::Kind::Key;
+      p.arity(1, 1, "key back");
+      if (w[1] != "back") p.fail("unknown key \"" + w[1] + "\" (known: back)");
+      c.name = w[1];
+    } else if (cmd == "focus") {
+      c.kind = ScriptCommand::Kind::Focus;
+      p.arity(1, 1, "focus lost or focus gained");
+      if (w[1] != "lost" && w[1] != "gained") p.fail("expected focus lost or focus gained, got \"" + w[1] + "\"");
+      c.name = w[1];
+    } else if (cmd == "resize") {
+      c.kind = ScriptCommand::Kind::Resize;
+      p.arity(2, 2, "resize W H");
+      c.x = p.number(1, true);
+      c.y = p.number(2, true);
+      if (c.x < 1 || c.y < 1 || c.x > 16384 || c.y > 16384 || c.x != std::floor(c.x) || c.y != std::floor(c.y))
+        p.fail("a stage size is two whole numbers from 1 to 16384");
+    } else if (cmd == "shot" || cmd == "state" || cmd == "tree") {
+      c.kind = cmd == "shot" ? ScriptCommand::Kind::Shot : cmd == "state" ? ScriptCommand::Kind::State : ScriptCommand::Kind::Tree;
+      p.arity(1, 1, (cmd + " NAME").c_str());
+      c.name = p.name(1);
+    } else {
+      p.fail("unknown command \"" + cmd + "\"");
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace rt
