@@ -9,43 +9,43 @@ namespace rt {
 
 namespace {
 
-// Whether anything drawn in the subtree covers the stage point.
-bool subtreeHits(const Node& n, Point stagePoint) {
+// Whether anything drawn in the subtree covers the stage point; `m` is the
+// subtree root's concatenated matrix.
+bool subtreeHits(const Node& n, const Matrix& m, Point stagePoint) {
   if (!n.visible()) return false;
   if (const Content* c = n.content()) {
-    Matrix m = n.concatenatedMatrix();
     if (m.isInvertible() && c->hits(m.inverted().apply(stagePoint))) return true;
   }
   for (const auto& child : n.children())
-    if (subtreeHits(*child, stagePoint)) return true;
+    if (subtreeHits(*child, m * child->localMatrix(), stagePoint)) return true;
   return false;
 }
 
-bool ownContentHits(const Node& n, Point stagePoint) {
+bool ownContentHits(const Node& n, const Matrix& m, Point stagePoint) {
   const Content* c = n.content();
-  if (!c) return false;
-  Matrix m = n.concatenatedMatrix();
-  return m.isInvertible() && c->hits(m.inverted().apply(stagePoint));
+  return c && m.isInvertible() && c->hits(m.inverted().apply(stagePoint));
 }
 
-// The topmost target inside `n` (itself visible and taking input on its children).
-Node* pick(Node& n, Point p) {
+// The topmost target inside `n` (itself visible and taking input on its
+// children); `m` is n's concatenated matrix.
+Node* pick(Node& n, const Matrix& m, Point p) {
   const auto& kids = n.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     Node& child = **it;
     if (!child.visible()) continue;
+    Matrix cm = m * child.localMatrix();
     if (!child.interactive()) {
       // A picture passes its touch to the node that holds it.
-      if (subtreeHits(child, p) && n.mouseEnabled() && n.interactive()) return &n;
+      if (subtreeHits(child, cm, p) && n.mouseEnabled() && n.interactive()) return &n;
       continue;
     }
     if (!child.mouseChildren()) {
-      if (child.mouseEnabled() && subtreeHits(child, p)) return &child;
+      if (child.mouseEnabled() && subtreeHits(child, cm, p)) return &child;
       continue;
     }
-    if (Node* t = pick(child, p)) return t;
+    if (Node* t = pick(child, cm, p)) return t;
   }
-  if (n.mouseEnabled() && n.interactive() && ownContentHits(n, p)) return &n;
+  if (n.mouseEnabled() && n.interactive() && ownContentHits(n, m, p)) return &n;
   return nullptr;
 }
 
@@ -65,7 +65,7 @@ void bubble(Node* target, Stage& stage, Event& e) {
 
 Node* Input::hitTest(Point stagePoint) const {
   if (!stage_->visible() || !stage_->mouseChildren()) return nullptr;
-  return pick(*stage_, stagePoint);
+  return pick(*stage_, stage_->localMatrix(), stagePoint);
 }
 
 void Input::touchDown(Point p) {
