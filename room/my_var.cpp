@@ -1,0 +1,86 @@
+#include "my_var.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace room {
+
+MyVar& MyVar::instance() {
+  static MyVar store;
+  return store;
+}
+
+void MyVar::resetch() {
+#define ER_RESET_DOOR(name) name = 0;
+#define ER_RESET_FLAG(name) name = false;
+  ER_DOOR_STATES(ER_RESET_DOOR)
+  ER_PROGRESS_FLAGS(ER_RESET_FLAG)
+#undef ER_RESET_DOOR
+#undef ER_RESET_FLAG
+}
+
+bool& MyVar::flag(Family f, int n) {
+  auto pick = [n](std::initializer_list<bool*> members) -> bool& {
+    if (n < 1 || n > static_cast<int>(members.size()))
+      throw std::out_of_range("no flag number " + std::to_string(n) + " in this family");
+    return **(members.begin() + (n - 1));
+  };
+  switch (f) {
+    case Family::EggHitted: return pick({&egg1_Hitted, &egg2_Hitted});
+    case Family::ClrPieceHitted: return pick({&clrPiece1_Hitted, &clrPiece2_Hitted});
+    case Family::CardHitted: return pick({&card1_Hitted, &card2_Hitted, &card3_Hitted});
+    case Family::ClrPaperHitted: return pick({&clrPaper1_Hitted, &clrPaper2_Hitted});
+    case Family::StarHitted: return pick({&star1_Hitted, &star2_Hitted});
+    case Family::EyeHitted: return pick({&eye1_Hitted, &eye2_Hitted});
+    case Family::Seven: return pick({&seven1, &seven2, &seven3});
+    case Family::Clk: return pick({&Clk1, &Clk2, &Clk3, &Clk4, &Clk5, &Clk6});
+  }
+  throw std::out_of_range("unknown flag family");
+}
+
+bool* MyVar::flag(std::string_view name) {
+#define ER_FIND_FLAG(field) if (name == #field) return &field;
+  ER_PROGRESS_FLAGS(ER_FIND_FLAG)
+#undef ER_FIND_FLAG
+  if (name == "IsClick") return &IsClick;
+  return nullptr;
+}
+
+int* MyVar::door(std::string_view name) {
+#define ER_FIND_DOOR(field) if (name == #field) return &field;
+  ER_DOOR_STATES(ER_FIND_DOOR)
+#undef ER_FIND_DOOR
+  return nullptr;
+}
+
+const std::vector<MyVar::FieldName>& MyVar::fieldNames() {
+  static const std::vector<FieldName> names = [] {
+    std::vector<FieldName> v;
+#define ER_NAME_DOOR(field) v.push_back({#field, FieldName::Door});
+#define ER_NAME_FLAG(field) v.push_back({#field, FieldName::Flag});
+    ER_DOOR_STATES(ER_NAME_DOOR)
+    ER_PROGRESS_FLAGS(ER_NAME_FLAG)
+#undef ER_NAME_DOOR
+#undef ER_NAME_FLAG
+    return v;
+  }();
+  return names;
+}
+
+nlohmann::json MyVar::toJson() const {
+  nlohmann::json j;
+  j["cframe"] = cframe ? nlohmann::json(*cframe) : nlohmann::json(nullptr);
+  j["IsClick"] = IsClick;
+  auto& self = const_cast<MyVar&>(*this);
+  for (const auto& f : fieldNames()) {
+    if (f.kind == FieldName::Door)
+      j[f.name] = *self.door(f.name);
+    else
+      j[f.name] = *self.flag(f.name);
+  }
+  j["gcount"] = gcount;
+  return j;
+}
+
+}  // namespace room

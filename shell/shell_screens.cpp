@@ -1,0 +1,82 @@
+// The shell's start-up and its screens.
+#include "core/runtime.h"
+#include "room/my_var.h"
+#include "shell_clip.h"
+
+namespace shell {
+
+void ShellClip::attached() {
+  frame(1, [this] { startUp(); });
+  frame("start", [this] {
+    clip().stop();
+    walkLoaded = false;
+    button("playbtn", "playbtnfn", [this] { clip().gotoAndStop("how"); });
+    button("insbtn", "insbtnfn", [this] { clip().gotoAndStop("ins"); });
+    button("wmc", "wmcfun", [this] { wmcfun(); });
+    button("NewAppMc", "NewAppMcfun", [this] { NewAppMcfun(); });
+  });
+  frame("ins", [this] {
+    clip().stop();
+    button("backBut", "backButfn", [this] { clip().gotoAndStop("start"); });
+  });
+  frame("how", [this] {
+    clip().stop();
+    button("skipbtn", "skipbtnfn", [this] { clip().gotoAndStop("game"); });
+  });
+  frame("game", [this] { clip().stop(); });
+  frame("cong", [this] {
+    clip().stop();
+    button("plyAgain", "againFunc", [this] { againFunc(); });
+    button("QuitBtn", "QuitFunc", [this] { gamepfun(); });
+    button("wmc", "wmcfun", [this] { wmcfun(); });
+    button("logoMc", "logoFunc", [this] { logoFunc(); });
+  });
+}
+
+// A screen's button: the tap unregisters itself; the screen's next showing
+// registers it again.
+void ShellClip::button(std::string_view name, std::string handler, std::function<void()> fn) {
+  rt::Node* b = clip().child(name);
+  if (!b) return;
+  b->setButtonMode(true);
+  onTap(*b, handler, [this, b, handler, fn = std::move(fn)] {
+    offTap(*b, handler);
+    fn();
+  });
+}
+
+void ShellClip::startUp() {
+  // Touches arrive as single touch points on every platform we run on.
+  if (rt::Node* dialog = clip().child("exitBg")) dialog->setVisible(false);
+  startMusic();
+  Pause = false;
+  gameDisable = false;
+  backButOpt = 0;
+  if (rt::Node* panel = clip().child("soundMc")) {
+    panel->setVisible(false);
+    if (rt::Node* cls = panel->child("cls")) {
+      cls->setButtonMode(true);
+      onTap(*cls, "soundClsFun", [this] { soundClsFun(); });
+    }
+  }
+  rt::Stage& stage = runtime().stage();
+  on(stage, rt::EventType::Deactivate, "sndOff", [this](rt::Event&) { sndOff(); });
+  on(stage, rt::EventType::Activate, "sndOn", [this](rt::Event&) { sndOn(); });
+  runtime().system().keepAwake(true);
+  on(stage, rt::EventType::KeyDown, "CheckKeypress", [this](rt::Event& e) { CheckKeypress(e); });
+  // No stop: the timeline plays on to "start".
+}
+
+void ShellClip::reset() {
+  room::MyVar& store = room::MyVar::instance();
+  store.IsClick = false;
+  store.gcount = 0;
+  store.resetch();
+}
+
+void ShellClip::againFunc() {
+  reset();
+  clip().gotoAndStop("start");
+}
+
+}  // namespace shell

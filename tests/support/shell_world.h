@@ -1,0 +1,140 @@
+#pragma once
+// The shell's clips as the art lays them out, built in code, on a runtime with
+// headless services. Tests drive it by taps on instance paths and by events.
+
+#include <memory>
+
+#include "core/runtime.h"
+#include "fake_sound.h"
+#include "headless/headless_system.h"
+#include "headless/node_path.h"
+#include "headless/scripted_http.h"
+#include "room/my_var.h"
+#include "shell/app_root.h"
+#include "shell/game.h"
+#include "shell/shell_clip.h"
+#include "shell/sound_panel.h"
+
+namespace fixture {
+
+inline void addButton(rt::SymbolBuilder& b, const char* cls, const char* name, int first, int last, double x, double y) {
+  b.layer(name).clip(cls, name, first, last).at(first, {.x = x, .y = y});
+}
+
+// Every class the shell code addresses, with simple shapes for pictures.
+inline void defineShellArt(rt::Library& lib) {
+  using rt::SymbolBuilder;
+  lib.addSymbol(SymbolBuilder("Btn").shape({0, 0, 80, 40}, 0xFF336699, "face", 1, 1).build());
+  lib.addSymbol(SymbolBuilder("LayoutRef").shape({0, 0, 800, 480}, 0x00000000, "area", 1, 1).build());
+  lib.addSymbol(SymbolBuilder("Loader").frames(12).shape({0, 0, 40, 40}, 0xFFFFFFFF, "gear", 1, 12).build());
+  lib.addSymbol(SymbolBuilder("Sym312456bol1_39").shape({0, 0, 800, 480}, 0xFF222222, "wall", 1, 1).build());
+  lib.addSymbol(SymbolBuilder("Dialog")
+                    .layer("bg").shape({0, 0, 400, 240}, 0xFF445566, "bg", 1, 1).at(1, {.x = 200, .y = 120})
+                    .layer("con").clip("Btn", "conBtn", 1, 1).at(1, {.x = 260, .y = 280})
+                    .layer("exit").clip("Btn", "exitBtn", 1, 1).at(1, {.x = 460, .y = 280})
+                    .build());
+  lib.addSymbol(SymbolBuilder("Knob")
+                    .layer("face").shape({0, 0, 40, 30}, 0xFFCC9933, "face", 1, 1)
+                    .layer("txt").text({.width = 40, .size = 14}, "txt", 1, 1)
+                    .build());
+  // Knobs placed at 40% (music) and 80% (effects) of their travel of 200.
+  for (auto [cls, knobX] : {std::pair{"TrackMusic", 80.0}, std::pair{"TrackFx", 160.0}})
+    lib.addSymbol(SymbolBuilder(cls)
+                      .layer("bar").shape({0, 0, 240, 30}, 0xFF555555, "bar", 1, 1)
+                      .layer("knob").clip("Knob", "slider_mc", 1, 1).at(1, {.x = knobX})
+                      .build());
+  SymbolBuilder panel("dgr15dcopy_11");
+  panel.layer("bg").shape({0, 0, 400, 300}, 0xFF333344, "bg", 1, 1);
+  panel.layer("music").clip("TrackMusic", "track_mc", 1, 1).at(1, {.x = 80, .y = 80});
+  panel.layer("effects").clip("TrackFx", "sound_mc", 1, 1).at(1, {.x = 80, .y = 160});
+  panel.layer("cls").clip("Btn", "cls", 1, 1).at(1, {.x = 300, .y = 240});
+  lib.addSymbol(panel.build());
+
+  SymbolBuilder shell("Symbol30_3");
+  shell.frames(20).label("start", 2).label("ins", 6).label("how", 10).label("game", 15).label("cong", 20);
+  shell.layer("bg").shape({0, 0, 800, 480}, 0xFF664422, "bg", 1, 20);
+  addButton(shell, "Btn", "playbtn", 2, 5, 360, 200);
+  addButton(shell, "Btn", "insbtn", 2, 5, 360, 260);
+  addButton(shell, "Btn", "wmc", 2, 5, 20, 400);
+  addButton(shell, "Btn", "NewAppMc", 2, 5, 700, 400);
+  addButton(shell, "Btn", "backBut", 6, 9, 20, 20);
+  addButton(shell, "Btn", "skipbtn", 10, 14, 700, 20);
+  shell.layer("games").clip("Sym312456bol1_39", "games", 15, 19);
+  addButton(shell, "Loader", "bLoader", 15, 19, 380, 220);
+  addButton(shell, "Btn", "plyAgain", 20, 20, 360, 200);
+  addButton(shell, "Btn", "QuitBtn", 20, 20, 360, 260);
+  shell.layer("wmc2").clip("Btn", "wmc", 20, 20).at(20, {.x = 20, .y = 400});
+  addButton(shell, "Btn", "logoMc", 20, 20, 700, 400);
+  shell.layer("panel").clip("dgr15dcopy_11", "soundMc", 1, 20).at(1, {.x = 200, .y = 90});
+  shell.layer("dialog").clip("Dialog", "exitBg", 1, 20);
+  lib.addSymbol(shell.build());
+
+  lib.addSymbol(SymbolBuilder("AppRoot")
+                    .layer("ref").clip("LayoutRef", "game1", 1, 1)
+                    .layer("shell").clip("Symbol30_3", "gameAll", 1, 1)
+                    .build());
+}
+
+inline shell::Settings testSettings() {
+  shell::Settings s;
+  s.serviceHost = "https://service.invalid";
+  s.webHost = "https://publisher.invalid";
+  s.videoHost = "https://video.invalid";
+  s.videoId = "v";
+  s.featuredGameUrl = "https://store.invalid/featured";
+  s.storeId = "id";
+  s.probeTimeoutMs = 500;
+  return s;
+}
+
+struct ShellWorld {
+  rt::Runtime rt;
+  FakeSound* sound;
+  rt::ScriptedHttp* http;
+  rt::HeadlessSystem* system;
+  shell::Game game;
+
+  explicit ShellWorld(rt::ScriptedHttp::Policy net = rt::ScriptedHttp::Policy::Offline,
+                      shell::Settings settings = testSettings())
+      : game(rt, std::move(settings)) {
+    room::MyVar::instance() = room::MyVar{};
+    auto s = std::make_unique<FakeSound>();
+    sound = s.get();
+    rt.services().sound = std::move(s);
+    auto h = std::make_unique<rt::ScriptedHttp>(rt);
+    http = h.get();
+    http->setPolicy(net);
+    rt.services().http = std::move(h);
+    auto sys = std::make_unique<rt::HeadlessSystem>(rt);
+    system = sys.get();
+    rt.services().system = std::move(sys);
+    defineShellArt(rt.library());
+    game.bind();
+    game.start();
+    settle();
+  }
+
+  void settle(double ms = 100) { rt.advanceTo(rt.now() + ms); }
+  rt::Clip& shellClip() { return *game.root()->clipChild("gameAll"); }
+  shell::ShellClip& shell() { return *dynamic_cast<shell::ShellClip*>(shellClip().behaviour()); }
+  shell::AppRoot& root() { return *dynamic_cast<shell::AppRoot*>(game.root()->behaviour()); }
+  std::string screen() { return std::string(shellClip().currentLabel()); }
+  rt::Node* at(const std::string& path) { return rt::findByPath(*game.root(), path); }
+  bool dialogShown() { return shellClip().child("exitBg")->visible(); }
+  bool panelShown() { return shellClip().child("soundMc")->visible(); }
+
+  void tap(const std::string& path) {
+    rt::Node* n = at(path);
+    if (!n) throw std::runtime_error("nothing to tap at " + path);
+    rt::Rect b = rt::visibleStageBounds(*n);
+    rt::Point p{b.x + b.width / 2, b.y + b.height / 2};
+    rt.touchDown(p);
+    rt.turn(rt.now());
+    rt.touchUp(p);
+    rt.turn(rt.now());
+  }
+  void back() { rt.keyDown(rt::Key::Back); rt.turn(rt.now()); }
+  void focus(bool gained) { rt.focus(gained); rt.turn(rt.now()); }
+};
+
+}  // namespace fixture
