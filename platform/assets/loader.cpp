@@ -1,0 +1,154 @@
+#include "loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "assets/mask_runs.h"
+#include "atlas_page.h"
+#include "json_file.h"
+#include "render/texture.h"
+
+namespace rt {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kIndex = "atlas.json";
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) { throw AssetError(where + ": " + what); }
+
+const json& field(const json& obj, const char* key, const std::string& where) {
+  if (!obj.is_object()) fail(where, "expected an object");
+  auto it = obj.find(key);
+  if (it == obj.end()) fail(where, std::string("missing \"") + key + "\"");
+  return *it;
+}
+
+int count(const json& obj, const char* key, const std::string& where) {
+  const json& v = field(obj, key, where);
+  if (!v.is_number_unsigned() || v.get<uint64_t>() > (1u << 30)) fail(where, std::string("\"") + key + "\" must be a whole number 0 or above");
+  return static_cast<int>(v.get<uint64_t>());
+}
+
+struct Page {
+  Texture* texture;
+  int width, height;
+};
+
+std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index, const std::string& scaleKey) {
+  const json& pages = field(field(index, "pages", kIndex), scaleKey.c_str(), std::string(kIndex) + ": pages");
+  if (!pages.is_array()) fail(std::string(kIndex) + ": pages " + scaleKey, "expected a list");
+  std::vector<Page> out;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string where = std::string(kIndex) + ": page " + scaleKey + " #" + std::to_string(i);
+    const json& file = field(pages[i], "file", where);
+    // The index only ever names files beside it.
+    if (!file.is_string() || file.get<std::string>().empty() ||
+        file.get<std::string>().find_first_of("/\\") != std::string::npos || file.get<std::string>().front() == '.')
+      fail(where, "\"file\" must be a file name beside the index");
+    int w = count(pages[i], "width", where), h = count(pages[i], "height", where);
+    Texture& tex = lib.addTexture();
+    loadAtlasPage(tex, dir / file.get<std::string>(), file.get<std::string>(), w, h);
+    out.push_back({&tex, w, h});
+  }
+  return out;
+}
+
+Graphic readGraphic(const std::string& name, const json& g, const std::vector<Page>& pages, const std::string& scaleKey) {
+  const std::string where = std::string(kIndex) + ": graphic \"" + name + "\"";
+  Graphic out;
+  out.name = name;
+
+  const json& b = field(g, "bounds", where);
+  if (!b.is_array() || b.size() != 4 || !std::all_of(b.begin(), b.end(), [](const json& v) { return v.is_number(); }))
+    fail(where, "\"bounds\" must be [x, y, width, height]");
+  out.bounds = {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
+  if (!(out.bounds.width > 0 && out.bounds.height > 0)) fail(where, "\"bounds\" have no area");
+
+  const json& r = field(g, scaleKey.c_str(), where);
+  const std::string regionAt = where + ": region " + scaleKey;
+  int page = count(r, "page", regionAt);
+  if (static_cast<size_t>(page) >= pages.size())
+    fail(regionAt, "page " + std::to_string(page) + " does not exist (" + std::to_string(pages.size()) + " pages)");
+  out.texture = pages[static_cast<size_t>(page)].texture;
+  out.srcX = count(r, "x", regionAt);
+  out.srcY = count(r, "y", regionAt);
+  out.srcW = count(r, "w", regionAt);
+  out.srcH = count(r, "h", regionAt);
+  const Page& p = pages[static_cast<size_t>(page)];
+  if (out.srcW == 0 || out.srcH == 0 || out.srcX + out.srcW > p.width || out.srcY + out.srcH > p.height)
+    fail(regionAt, "lies outside page " + std::to_string(page) + " (" + std::to_string(p.width) + " x " +
+                       std::to_string(p.height) + ")");
+
+  const json& m = field(g, "mask", where);
+  const std::string maskAt = where + ": mask";
+  out.maskW = count(m, "w", maskAt);
+  out.maskH = count(m, "h", maskAt);
+  if (out.maskW != static_cast<int>(std::ceil(out.bounds.width)) || out.maskH != static_cast<int>(std::ceil(out.bounds.height)))
+    fail(maskAt, "is " + std::to_string(out.maskW) + " x " + std::to_string(out.maskH) + " cells, not one per unit of the bounds");
+  const json& runs = field(m, "runs", maskAt);
+  if (!runs.is_array() || !std::all_of(runs.begin(), runs.end(), [](const json& v) { return v.is_number_unsigned(); }))
+    fail(maskAt, "\"runs\" must be a list of counts");
+  std::vector<uint32_t> counts;
+  for (const json& v : runs) counts.push_back(static_cast<uint32_t>(std::min<uint64_t>(v.get<uint64_t>(), UINT32_MAX)));
+  auto cells = mask_runs::decode(counts, static_cast<size_t>(out.maskW) * static_cast<size_t>(out.maskH));
+  if (!cells) fail(maskAt, "the runs do not cover its " + std::to_string(out.maskW) + " x " + std::to_string(out.maskH) + " cells");
+  // A solid picture needs no mask: the bounds answer the same.
+  if (std::find(cells->begin(), cells->end(), 0) == cells->end()) {
+    out.maskW = out.maskH = 0;
+  } else {
+    out.mask = std::move(*cells);
+  }
+  return out;
+}
+
+void loadSymbols(Library& lib, const fs::path& dir) {
+  const fs::path symbolsDir = dir / "symbols";
+  std::error_code ec;
+  if (!fs::exists(symbolsDir, ec)) return;
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(symbolsDir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path().lexically_relative(dir));
+  if (ec) fail("symbols", "cannot list the folder: " + ec.message());
+  std::sort(files.begin(), files.end());
+
+  for (const fs::path& rel : files) {
+    const std::string name = rel.generic_string();
+    SymbolDef def = parseSymbol(readJsonFile(dir / rel, name), name);
+    if (const SymbolDef* other = lib.symbol(def.className))
+      fail(name + ": symbol " + def.className, "class already defined in " + other->sourceFile);
+    lib.addSymbol(std::move(def));
+  }
+}
+
+}  // namespace
+
+void loadAssets(Library& lib, const std::filesystem::path& dir, int scale) {
+  if (scale != 1 && scale != 2) throw AssetError("art scale " + std::to_string(scale) + " is not 1 or 2");
+  std::error_code ec;
+  if (!fs::is_regular_file(dir / kIndex, ec))
+    throw AssetError(std::string(kIndex) + ": not found in " + dir.string() + " (is the art packed?)");
+  const json index = readJsonFile(dir / kIndex, kIndex);
+  auto format = index.is_object() ? index.find("format") : index.end();
+  if (format == index.end() || !format->is_number_integer() || format->get<int64_t>() != 1)
+    fail(kIndex, "not an atlas index of format 1 (pack the art again)");
+
+  const std::string scaleKey = std::to_string(scale) + "x";
+  const std::vector<Page> pages = loadPages(lib, dir, index, scaleKey);
+  const json& graphics = field(index, "graphics", kIndex);
+  if (!graphics.is_object()) fail(kIndex, "\"graphics\" must map names to pictures");
+  for (const auto& [name, g] : graphics.items()) {
+    if (lib.graphic(name)) fail(std::string(kIndex) + ": graphic \"" + name + "\"", "already in the library");
+    lib.addGraphic(readGraphic(name, g, pages, scaleKey));
+  }
+
+  loadSymbols(lib, dir);
+  validateLibrary(lib);
+}
+
+}  // namespace rt

@@ -1,0 +1,472 @@
+// The art pipeline end to end: the packer on small fixtures, the loader on what
+// it writes, and every kind of broken input either one must refuse.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assets/loader.h"
+#include "core/library.h"
+#include "render/texture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef ER_PACK_EXE
+constexpr bool kHavePacker = true;
+constexpr const char* kPackExe = ER_PACK_EXE;
+constexpr const char* kRsvgConvert = ER_RSVG_CONVERT;
+#else
+constexpr bool kHavePacker = false;
+constexpr const char* kPackExe = "";
+constexpr const char* kRsvgConvert = "";
+#endif
+
+const fs::path kFixtures = fs::path(ER_SOURCE_DIR) / "tests/fixtures/assets";
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "er-assets-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& rel) const { return path_ / rel; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+struct PackRun {
+  int exitCode = -1;
+  std::string err;
+};
+
+struct PackInput {
+  fs::path art = kFixtures / "art";
+  fs::path symbols = kFixtures / "symbols";
+  fs::path settings = kFixtures / "settings.json";
+  std::string rsvgConvert = kRsvgConvert;
+};
+
+PackRun runPacker(const PackInput& in, const fs::path& out) {
+  TempDir logs;
+  const fs::path errFile = logs / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> args = {kPackExe, "--rsvg-convert", in.rsvgConvert, in.art.string(),
+                                   in.symbols.string(), in.settings.string(), out.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  PackRun run;
+  if (posix_spawn(&pid, kPackExe, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.err = readFile(errFile);
+  return run;
+}
+
+// The good fixtures, packed once per test process.
+class PackedArt : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!kHavePacker) return;
+    dir_ = new TempDir();
+    PackRun run = runPacker({}, dir_->path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (!kHavePacker) GTEST_SKIP() << "the packer is not built";
+  }
+  static const fs::path& packed() { return dir_->path(); }
+
+  static rt::Library load(int scale) {
+    rt::Library lib;
+    rt::loadAssets(lib, packed(), scale);
+    return lib;
+  }
+
+ private:
+  static TempDir* dir_;
+};
+TempDir* PackedArt::dir_ = nullptr;
+
+TEST_F(PackedArt, OutputHoldsAtlasesIndexSymbolsAndSettings) {
+  for (const char* f : {"atlas.json", "atlas@1x-0.png", "atlas@2x-0.png", "symbols/Stage.json", "symbols/Knob.json"})
+    EXPECT_TRUE(fs::is_regular_file(packed() / f)) << f;
+  EXPECT_EQ(readFile(packed() / "settings.json"), readFile(kFixtures / "settings.json"));
+}
+
+TEST_F(PackedArt, RegionsAreTheViewBoxAtEachScale) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    rt::Library lib = load(scale);
+    const rt::Graphic* ring = lib.graphic("ring");
+    const rt::Graphic* red = lib.graphic("shapes/half_red");
+    ASSERT_TRUE(ring && red);
+    EXPECT_EQ(ring->bounds, (rt::Rect{-20, -20, 40, 40}));
+    EXPECT_EQ(red->bounds, (rt::Rect{0, 0, 30, 10}));
+    EXPECT_EQ(ring->srcW, 40 * scale);
+    EXPECT_EQ(ring->srcH, 40 * scale);
+    EXPECT_EQ(red->srcW, 30 * scale);
+    EXPECT_EQ(red->srcH, 10 * scale);
+
+    // Both on the one page, inside it and apart from each other.
+    ASSERT_TRUE(ring->texture && ring->texture == red->texture);
+    for (const rt::Graphic* g : {ring, red}) {
+      EXPECT_LE(g->srcX + g->srcW, g->texture->width);
+      EXPECT_LE(g->srcY + g->srcH, g->texture->height);
+    }
+    rt::Rect a{double(ring->srcX), double(ring->srcY), double(ring->srcW), double(ring->srcH)};
+    rt::Rect b{double(red->srcX), double(red->srcY), double(red->srcW), double(red->srcH)};
+    EXPECT_FALSE(a.intersects(b));
+  }
+}
+
+TEST_F(PackedArt, PagesHoldThePicturesPremultiplied) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    rt::Library lib = load(scale);
+    const rt::Graphic* red = lib.graphic("shapes/half_red");
+    const rt::Graphic* ring = lib.graphic("ring");
+    const uint8_t* inside = red->texture->pixel(red->srcX + red->srcW / 2, red->srcY + red->srcH / 2);
+    EXPECT_NEAR(inside[3], 128, 2);
+    EXPECT_NEAR(inside[0], inside[3], 1);  // red at half alpha: premultiplied, red equals alpha
+    EXPECT_EQ(inside[1], 0);
+    // The padding around a region stays clear.
+    EXPECT_EQ(red->texture->pixel(red->srcX + red->srcW, red->srcY)[3], 0);
+    // The ring's region shows its hole in the middle and its band beside it.
+    EXPECT_EQ(ring->texture->pixel(ring->srcX + 20 * scale, ring->srcY + 20 * scale)[3], 0);
+    EXPECT_EQ(ring->texture->pixel(ring->srcX + 7 * scale, ring->srcY + 20 * scale)[3], 255);
+  }
+}
+
+TEST_F(PackedArt, HitMaskFollowsTheShapeAndItsHole) {
+  rt::Library lib = load(2);  // the mask is the same at either scale
+  const rt::Graphic* ring = lib.graphic("ring");
+  EXPECT_EQ(ring->maskW, 40);
+  EXPECT_EQ(ring->maskH, 40);
+  struct Case {
+    rt::Point p;
+    bool hit;
+  } cases[] = {
+      {{0, 0}, false},       // the hole, at the origin
+      {{5.5, 0}, false},     // still the hole
+      {{0, -13}, true},      // the band above the hole
+      {{13.5, 0.5}, true},   // the band to the right
+      {{-19, -19}, false},   // a corner of the bounds, outside the ring
+      {{25, 0}, false},      // outside the bounds
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ring->hits(c.p), c.hit) << "(" << c.p.x << ", " << c.p.y << ")";
+
+  // A picture with no clear cell needs no mask: its bounds decide.
+  const rt::Graphic* red = lib.graphic("shapes/half_red");
+  EXPECT_TRUE(red->mask.empty());
+  EXPECT_TRUE(red->hits({29.5, 9.5}));
+  EXPECT_FALSE(red->hits({30, 5}));
+}
+
+TEST_F(PackedArt, SymbolsReadAsTheArtWritesThem) {
+  rt::Library lib = load(1);
+  const rt::SymbolDef* stage = lib.symbol("FixtureStage");
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->sourceFile, "symbols/Stage.json");
+  EXPECT_EQ(stage->frameCount, 10);
+  using Labels = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(stage->labels, (Labels{{"start", 1}, {"mid", 5}, {"end", 10}}));
+  ASSERT_EQ(stage->layers.size(), 3u);
+
+  const rt::Placement& red = stage->layers[0].placements[1];
+  EXPECT_EQ(red.kind, rt::Placement::Kind::Graphic);
+  EXPECT_EQ(red.ref, "shapes/half_red");
+  EXPECT_EQ(red.instanceName, "red");
+  EXPECT_EQ(red.firstFrame, 5);
+  EXPECT_EQ(red.lastFrame, 10);
+
+  // Keys list only what changes; the rest carries over from the key before.
+  const rt::Placement& knob = stage->layers[1].placements[0];
+  EXPECT_EQ(knob.kind, rt::Placement::Kind::Clip);
+  EXPECT_EQ(knob.ref, "FixtureKnob");
+  EXPECT_EQ(knob.firstFrame, 1);  // no span given: all frames
+  EXPECT_EQ(knob.lastFrame, 10);
+  ASSERT_EQ(knob.keys.size(), 3u);
+  struct Key {
+    int frame;
+    double x, y, rotation;
+    bool tween;
+  } want[] = {{1, 10, 20, 15, true}, {6, 110, 20, 15, true}, {10, 110, 40, 15, false}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("key " + std::to_string(i));
+    EXPECT_EQ(knob.keys[i].frame, want[i].frame);
+    EXPECT_EQ(knob.keys[i].x, want[i].x);
+    EXPECT_EQ(knob.keys[i].y, want[i].y);
+    EXPECT_EQ(knob.keys[i].rotation, want[i].rotation);
+    EXPECT_EQ(knob.keys[i].tween, want[i].tween);
+  }
+
+  const rt::Placement& times = stage->layers[2].placements[0];
+  EXPECT_EQ(times.kind, rt::Placement::Kind::Text);
+  EXPECT_EQ(times.firstFrame, 10);
+  EXPECT_EQ(times.lastFrame, 10);
+  EXPECT_EQ(times.text.text, "00:00");
+  EXPECT_EQ(times.text.color, 0xffcc00u);
+  EXPECT_EQ(times.text.align, rt::TextAlign::Center);
+  EXPECT_TRUE(times.text.bold);
+  EXPECT_EQ(times.text.width, 80);
+
+  const rt::Placement& hit = stage->layers[2].placements[1];
+  EXPECT_EQ(hit.kind, rt::Placement::Kind::Shape);
+  EXPECT_EQ(hit.shape, (rt::Rect{0, 0, 120, 60}));
+  EXPECT_EQ(hit.shapeColor, 0x80000000u);
+  EXPECT_TRUE(hit.hitArea);
+}
+
+// Copies the packed fixtures, adds one broken symbol file and loads the copy.
+class BrokenSymbols : public PackedArt {};
+
+TEST_F(BrokenSymbols, EachIsRefusedWithFileSymbolAndProblem) {
+  struct Case {
+    const char* file;
+    const char* message;  // a part of the message, from the start where it is the whole of it
+  } cases[] = {
+      {"malformed.json", "symbols/malformed.json: malformed JSON: parse error at line 3, column 52"},
+      {"missing_graphic.json",
+       "symbols/missing_graphic.json: symbol MissingGraphic: layer \"art\": item #1 (graphic \"nowhere/none\"): "
+       "graphic \"nowhere/none\" not found in the art"},
+      {"unknown_class.json",
+       "symbols/unknown_class.json: symbol UnknownClass: layer #1: item \"door\": unknown class \"NoSuchClass\""},
+      {"frame_out_of_range.json",
+       "symbols/frame_out_of_range.json: symbol Door: layer \"lid\": item \"lid1\": frame 12 out of range 1..10"},
+      {"label_twice.json", "symbols/label_twice.json: key \"open\" given twice in \"labels\""},
+      {"labels_on_one_frame.json",
+       "symbols/labels_on_one_frame.json: symbol LabelsOnOneFrame: frame 4 carries two labels, \"open\" and \"shut\""},
+      {"label_out_of_range.json",
+       "symbols/label_out_of_range.json: symbol LabelOutOfRange: label \"open\": frame 9 out of range 1..8"},
+      {"overlap.json",
+       "symbols/overlap.json: symbol Overlap: layer \"base\": item \"b\": overlaps item \"a\" on frames 5..6"},
+      {"keys_unsorted.json",
+       "symbols/keys_unsorted.json: symbol KeysUnsorted: layer #1: item \"knob\": keys out of frame order: "
+       "frame 5 after frame 8"},
+      {"key_outside_span.json",
+       "symbols/key_outside_span.json: symbol KeyOutsideSpan: layer #1: item \"knob\": key at frame 7 outside "
+       "the span 2..6"},
+      {"unknown_field.json",
+       "symbols/unknown_field.json: symbol UnknownField: layer #1: item #1 (graphic \"ring\"): unknown field "
+       "\"scalex\" for a graphic"},
+      {"two_kinds.json", "an item is one of graphic, clip, text or rect, not both graphic and clip"},
+      {"bad_color.json", "item #1 (rect): color \"#12345\" is not #rrggbb or #aarrggbb"},
+      {"duplicate_class.json",
+       "symbols/duplicate_class.json: symbol FixtureKnob: class already defined in symbols/Knob.json"},
+      {"name_twice.json", "symbols/name_twice.json: symbol NameTwice: two instances named \"spot\" on frame 2"},
+      {"contains_itself.json", "symbols/contains_itself.json: symbol Nested: contains itself (Nested > Nested)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir copy;
+    fs::copy(packed(), copy.path(), fs::copy_options::recursive);
+    fs::copy_file(kFixtures / "bad_symbols" / c.file, copy / ("symbols/" + std::string(c.file)));
+    rt::Library lib;
+    try {
+      rt::loadAssets(lib, copy.path(), 1);
+      ADD_FAILURE() << "loaded without complaint";
+    } catch (const rt::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(BrokenSymbols, ABrokenIndexOrPageIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> breakIt;
+    int scale;
+    const char* message;
+  } cases[] = {
+      {"no index", [](const fs::path& d) { fs::remove(d / "atlas.json"); }, 1, "atlas.json: not found in"},
+      {"index cut short", [](const fs::path& d) { writeFile(d / "atlas.json", readFile(d / "atlas.json").substr(0, 40)); },
+       1, "atlas.json: malformed JSON: parse error"},
+      {"page cut short",
+       [](const fs::path& d) { writeFile(d / "atlas@2x-0.png", readFile(d / "atlas@2x-0.png").substr(0, 60)); }, 2,
+       "atlas@2x-0.png: not a readable PNG"},
+      {"missing page", [](const fs::path& d) { fs::remove(d / "atlas@1x-0.png"); }, 1,
+       "atlas@1x-0.png: cannot read the file"},
+      {"scale 3", [](const fs::path&) {}, 3, "art scale 3 is not 1 or 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir copy;
+    fs::copy(packed(), copy.path(), fs::copy_options::recursive);
+    c.breakIt(copy.path());
+    rt::Library lib;
+    try {
+      rt::loadAssets(lib, copy.path(), c.scale);
+      ADD_FAILURE() << "loaded without complaint";
+    } catch (const rt::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+class Packer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kHavePacker) GTEST_SKIP() << "the packer is not built";
+  }
+};
+
+TEST_F(Packer, RefusesBadInputNamingTheFileAndKeepsThePreviousOutput) {
+  struct Case {
+    const char* what;
+    const char* svg;  // the one picture in the art folder
+    std::string rsvgConvert;
+    bool brokenSymbol;
+    std::vector<std::string> message;
+  } cases[] = {
+      {"no viewBox", "no_viewbox.svg", kRsvgConvert, false, {"no_viewbox.svg: ", "has no viewBox"}},
+      {"not XML", "not_xml.svg", kRsvgConvert, false, {"not_xml.svg: not well-formed XML at line 3, column 3"}},
+      {"stretched", "stretched.svg", kRsvgConvert, false, {"stretched.svg: ", "proportions of the viewBox"}},
+      {"too wide", "too_wide.svg", kRsvgConvert, false, {"too_wide.svg: 2200 x 20 pixels at 2x do not fit"}},
+      {"no rsvg-convert", "../art/ring.svg", "/nonexistent/rsvg-convert", false,
+       {"ring.svg: ", "cannot run \"/nonexistent/rsvg-convert\""}},
+      {"rsvg-convert fails", "../art/ring.svg", "/bin/false", false, {"ring.svg: rsvg-convert failed (exit status 1)"}},
+      {"malformed symbol", "../art/ring.svg", kRsvgConvert, true,
+       {"malformed.json: malformed JSON: parse error at line 2, column 15"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir work;
+    fs::create_directories(work / "art");
+    fs::copy_file(kFixtures / "bad_art" / c.svg, work / ("art/" + fs::path(c.svg).filename().string()));
+    fs::create_directories(work / "symbols");
+    if (c.brokenSymbol) fs::copy_file(kFixtures / "bad_art/malformed.json", work / "symbols/malformed.json");
+    writeFile(work / "out/atlas.json", "previous");
+
+    PackRun run = runPacker({work / "art", work / "symbols", kFixtures / "settings.json", c.rsvgConvert},
+                            work / "out");
+    EXPECT_NE(run.exitCode, 0);
+    for (const std::string& part : c.message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(work / "out/atlas.json"), "previous");
+  }
+}
+
+TEST_F(Packer, FillsASecondPageWhenTheFirstIsFull) {
+  // Two 520-unit squares share a page at 1x; at 2x neither row nor column has room for two.
+  TempDir work;
+  for (const char* name : {"a", "b"})
+    writeFile(work / ("art/" + std::string(name) + ".svg"),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 520 520\">"
+              "<rect width=\"520\" height=\"520\" fill=\"#808080\"/></svg>");
+  fs::create_directories(work / "symbols");
+  PackRun run = runPacker({work / "art", work / "symbols", kFixtures / "settings.json"}, work / "out");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(work / "out/atlas@1x-0.png"));
+  EXPECT_FALSE(fs::exists(work / "out/atlas@1x-1.png"));
+  EXPECT_TRUE(fs::exists(work / "out/atlas@2x-1.png"));
+
+  rt::Library lib;
+  rt::loadAssets(lib, work / "out", 2);
+  const rt::Graphic* a = lib.graphic("a");
+  const rt::Graphic* b = lib.graphic("b");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->texture, b->texture);
+  for (const rt::Graphic* g : {a, b}) {
+    EXPECT_LE(g->texture->width, 2048);
+    EXPECT_LE(g->texture->height, 2048);
+    EXPECT_EQ(g->srcW, 1040);
+  }
+}
+
+TEST_F(Packer, RepackingDropsWhatTheSourcesNoLongerHaveAndKeepsOtherFiles) {
+  TempDir work;
+  fs::copy(kFixtures / "symbols", work / "symbols", fs::copy_options::recursive);
+  writeFile(work / "symbols/Extra.json", R"({ "class": "Extra" })");
+  PackInput in;
+  in.symbols = work / "symbols";
+  ASSERT_EQ(runPacker(in, work / "out").exitCode, 0);
+  ASSERT_TRUE(fs::exists(work / "out/symbols/Extra.json"));
+  writeFile(work / "out/sounds/bg.ogg", "sound");  // put there by another build step
+
+  fs::remove(work / "symbols/Extra.json");
+  ASSERT_EQ(runPacker(in, work / "out").exitCode, 0);
+  EXPECT_FALSE(fs::exists(work / "out/symbols/Extra.json"));
+  EXPECT_TRUE(fs::exists(work / "out/symbols/Stage.json"));
+  EXPECT_EQ(readFile(work / "out/sounds/bg.ogg"), "sound");
+  rt::Library lib;
+  EXPECT_NO_THROW(rt::loadAssets(lib, work / "out", 1));
+}
+
+TEST(GraphicHits, WithoutAMaskTheBoundsDecide) {
+  rt::Graphic g;
+  g.bounds = {-10, -5, 20, 10};
+  struct Case {
+    rt::Point p;
+    bool hit;
+  } cases[] = {{{0, 0}, true}, {{-10, -5}, true}, {{9.9, 4.9}, true}, {{10, 0}, false}, {{0, -5.1}, false}};
+  for (const Case& c : cases) EXPECT_EQ(g.hits(c.p), c.hit) << "(" << c.p.x << ", " << c.p.y << ")";
+}
+
+#ifdef ER_ASSET_DIR
+TEST(ShippedArt, LoadsAtBothScales) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    rt::Library lib;
+    try {
+      rt::loadAssets(lib, ER_ASSET_DIR, scale);
+    } catch (const rt::AssetError& e) {
+      FAIL() << e.what();
+    }
+    const rt::SymbolDef* demo = lib.symbol("DemoStage");
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->frameCount, 30);
+    const rt::Graphic* wall = lib.graphic("demo/wall");
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->srcW, 800 * scale);
+    EXPECT_EQ(wall->srcH, 480 * scale);
+  }
+}
+#endif
+
+}  // namespace

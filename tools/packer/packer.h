@@ -1,0 +1,23 @@
+#pragma once
+// Turns the art folder, the symbols and the settings into the folder the game
+// loads: atlas pages at 1x and 2x, their index, and checked copies of the rest.
+
+#include <filesystem>
+#include <string>
+
+namespace pack {
+
+inline constexpr int kMaxPageSide = 2048;
+inline constexpr int kPadding = 2;
+
+struct PackOptions {
+  std::filesystem::path artDir, symbolsDir, settingsFile, outDir;
+  std::string rsvgConvert = "rsvg-convert";
+  unsigned parallel = 1;  // rsvg-convert processes at once
+};
+
+// Throws PackError naming the file at fault. On failure the previous output is
+// left as it was. Other files in the output folder (sounds, fonts) are kept.
+void packAssets(const PackOptions& options);
+
+}  // namespace pack

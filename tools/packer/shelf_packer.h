@@ -1,0 +1,29 @@
+#pragma once
+// Packs rectangles onto atlas pages in shelves: tallest first, each on the first
+// shelf of the first page it fits on. The result depends only on the input order
+// and sizes, so the same art always packs the same way.
+
+#include <vector>
+
+namespace pack {
+
+struct Size {
+  int width = 0, height = 0;
+};
+
+struct Slot {
+  int page = 0, x = 0, y = 0;
+};
+
+struct Packing {
+  std::vector<Slot> slots;  // one per input size, same order
+  std::vector<Size> pages;  // each cut to the area it uses
+};
+
+// Every size must fit on an empty page: width and height at most
+// maxSide - 2 * padding (callers check first, to name the picture).
+// `padding` transparent pixels separate the pictures from each other and from
+// the page edges, so filtering never picks up a neighbour.
+Packing packShelves(const std::vector<Size>& sizes, int maxSide, int padding);
+
+}  // namespace pack
