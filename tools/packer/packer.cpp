@@ -187,9 +187,8 @@ void commit(const fs::path& staged, const fs::path& outDir) {
   }
   std::vector<fs::path> fresh;
   for (const auto& e : fs::directory_iterator(staged)) fresh.push_back(e.path().filename());
-  std::sort(fresh.begin(), fresh.end(), [](const fs::path& a, const fs::path& b) {
-    return (a == "atlas.json") < (b == "atlas.json") || ((a == "atlas.json") == (b == "atlas.json") && a < b);
-  });
+  std::sort(fresh.begin(), fresh.end());
+  std::stable_partition(fresh.begin(), fresh.end(), [](const fs::path& p) { return p != "atlas.json"; });
   for (const fs::path& name : fresh) {
     fs::rename(staged / name, outDir / name, ec);
     if (ec) throw PackError((outDir / name).string() + ": cannot write: " + ec.message());
