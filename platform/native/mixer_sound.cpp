@@ -1,0 +1,210 @@
+#include "native/mixer_sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "services/sound_file.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#define ER_HAVE_FD_REDIRECT 1
+#endif
+
+namespace rt {
+
+namespace {
+
+constexpr int kFirstChannels = 16;
+constexpr int kMaxChannels = 256;
+
+// While SDL looks for a device, ALSA prints its own lines about a missing
+// card; the one notice below already says it, so they are held back.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#ifdef ER_HAVE_FD_REDIRECT
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && devNull >= 0) dup2(devNull, 2);
+    if (devNull >= 0) close(devNull);
+#endif
+  }
+  ~QuietStderr() {
+#ifdef ER_HAVE_FD_REDIRECT
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+std::string oneLine(std::string s) {
+  std::replace(s.begin(), s.end(), '\n', ' ');
+  return s.empty() ? "unknown reason" : s;
+}
+
+}  // namespace
+
+MixerSound::MixerSound(std::filesystem::path folder) : folder_(std::move(folder)) {
+  std::string why;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      why = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+      open_ = true;
+    }
+  }
+  if (!open_) {
+    std::fprintf(stderr, "sound: no audio device (%s); the game plays silent\n",
+                 oneLine(why).c_str());
+    return;
+  }
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+    rate_ = frequency;
+    frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+  }
+  Mix_AllocateChannels(kFirstChannels);
+  owner_.assign(kFirstChannels, 0);
+}
+
+MixerSound::~MixerSound() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  // Chunks from an offset point into their whole sound: free them first.
+  for (auto& [key, chunk] : tails_) Mix_FreeChunk(chunk);
+  for (auto& [id, chunk] : chunks_) {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerSound::has(std::string_view id) const {
+  std::filesystem::path path = soundPath(folder_, id);
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+Mix_Chunk* MixerSound::load(std::string_view id) const {
+  auto it = chunks_.find(id);
+  if (it != chunks_.end()) return it->second;
+  Mix_Chunk* chunk = nullptr;
+  std::string problem;
+  SoundFileInfo info;
+  problem = readSoundFile(folder_, id, false, info);
+  if (problem.empty()) {
+    std::filesystem::path path = soundPath(folder_, id);
+    chunk = Mix_LoadWAV(path.string().c_str());
+    if (!chunk) problem = "sound \"" + std::string(id) + "\": " + path.string() +
+                          " does not load: " + oneLine(Mix_GetError());
+  }
+  if (!chunk && reported_.insert(std::string(id)).second) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+  }
+  // A failure is remembered too, so a missing sound is not searched for on every play.
+  chunks_.emplace(std::string(id), chunk);
+  return chunk;
+}
+
+Mix_Chunk* MixerSound::from(std::string_view id, Mix_Chunk* whole, double startMs) const {
+  auto frames = static_cast<unsigned>(std::llround(startMs * rate_ / 1000.0));
+  Uint32 offset = frames * static_cast<Uint32>(frameBytes_);
+  if (frames == 0 || offset >= whole->alen) return whole;
+  auto key = std::make_pair(std::string(id), frames);
+  auto it = tails_.find(key);
+  if (it != tails_.end()) return it->second;
+  // A view into the decoded sound; it does not own the samples.
+  Mix_Chunk* tail = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
+  if (!tail) return whole;
+  tails_.emplace(std::move(key), tail);
+  return tail;
+}
+
+int MixerSound::freeMixerChannel() {
+  int channel = Mix_GroupAvailable(-1);
+  if (channel >= 0) return channel;
+  // Every channel is busy: add more rather than cut a sound short.
+  int count = static_cast<int>(owner_.size());
+  if (count >= kMaxChannels) return -1;
+  count = std::min(count * 2, kMaxChannels);
+  Mix_AllocateChannels(count);
+  owner_.resize(static_cast<std::size_t>(count), 0);
+  return Mix_GroupAvailable(-1);
+}
+
+ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
+  if (!open_) return next_++;
+  Mix_Chunk* whole = load(id);
+  if (!whole) return 0;
+  Mix_Chunk* chunk = startMs > 0 ? from(id, whole, startMs) : whole;
+  int channel = freeMixerChannel();
+  if (channel < 0) return 0;
+  // SDL_mixer counts repeats after the first pass; -1 repeats for ever.
+  int repeats = loops == kLoopForever ? -1 : std::max(loops, 1) - 1;
+  Mix_Volume(channel, MIX_MAX_VOLUME);  // a channel keeps the last play's volume otherwise
+  if (Mix_PlayChannel(channel, chunk, repeats) < 0) return 0;
+  ChannelId ours = next_++;
+  owner_[static_cast<std::size_t>(channel)] = ours;
+  return ours;
+}
+
+void MixerSound::setVolume(ChannelId channel, double volume) {
+  if (!open_ || channel <= 0 || std::isnan(volume)) return;
+  auto it = std::find(owner_.begin(), owner_.end(), channel);
+  if (it == owner_.end()) return;  // stale: the mixer channel has played something since
+  int mixerChannel = static_cast<int>(it - owner_.begin());
+  if (!Mix_Playing(mixerChannel)) return;
+  int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+  Mix_Volume(mixerChannel, level);
+}
+
+void MixerSound::stopAll() {
+  if (open_) Mix_HaltChannel(-1);
+}
+
+std::vector<std::string> MixerSound::verify(const std::vector<std::string>& ids) const {
+  std::vector<std::string> problems;
+  for (const std::string& id : ids) {
+    SoundFileInfo info;
+    std::string problem = readSoundFile(folder_, id, true, info);
+    if (problem.empty() && open_) {
+      std::filesystem::path path = soundPath(folder_, id);
+      auto it = chunks_.find(id);
+      if (it == chunks_.end() || !it->second) {
+        // Loading here also warms the cache for the first play.
+        Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
+        if (!chunk) {
+          problem = "sound \"" + id + "\": " + path.string() + " does not load: " +
+                    oneLine(Mix_GetError());
+        } else if (it == chunks_.end()) {
+          chunks_.emplace(id, chunk);
+        } else {
+          it->second = chunk;
+        }
+      }
+    }
+    if (!problem.empty()) problems.push_back(std::move(problem));
+  }
+  return problems;
+}
+
+}  // namespace rt

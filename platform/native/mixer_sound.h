@@ -1,0 +1,53 @@
+#pragma once
+// The window backend's sound service over SDL2_mixer. Each sound is decoded
+// once, on first use, from `<folder>/<id>.ogg`. Without an audio device the
+// game plays silent: one notice on stderr, and play hands out channels that
+// make no sound. One instance at a time owns SDL's audio.
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "services/sound.h"
+
+struct Mix_Chunk;
+
+namespace rt {
+
+class MixerSound final : public SoundService {
+ public:
+  explicit MixerSound(std::filesystem::path folder);
+  ~MixerSound() override;
+  MixerSound(const MixerSound&) = delete;
+  MixerSound& operator=(const MixerSound&) = delete;
+
+  bool has(std::string_view id) const override;
+  ChannelId play(std::string_view id, int loops = 1, double startMs = 0) override;
+  void setVolume(ChannelId channel, double volume) override;
+  void stopAll() override;
+  std::vector<std::string> verify(const std::vector<std::string>& ids) const override;
+
+  bool silent() const { return !open_; }
+
+ private:
+  Mix_Chunk* load(std::string_view id) const;
+  Mix_Chunk* from(std::string_view id, Mix_Chunk* whole, double startMs) const;
+  int freeMixerChannel();
+
+  std::filesystem::path folder_;
+  bool open_ = false;
+  int frameBytes_ = 4;
+  int rate_ = 44100;
+  // Loading is a cache, so verify (const) may fill it.
+  mutable std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
+  mutable std::map<std::pair<std::string, unsigned>, Mix_Chunk*> tails_;  // chunks from an offset
+  mutable std::set<std::string, std::less<>> reported_;  // ids whose failure was printed
+  std::vector<ChannelId> owner_;  // by mixer channel: the id that last played there
+  ChannelId next_ = 1;
+};
+
+}  // namespace rt
