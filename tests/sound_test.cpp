@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "headless/recording_sound.h"
 #include "services/sound.h"
@@ -61,8 +63,10 @@ double oggLengthMs(const fs::path& p) {
 class Recorder : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Named by process too: other build folders may run the same test at once.
     dir = fs::temp_directory_path() /
-          ("er_sound_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("er_sound_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* id : {"bg", "type", "door"}) {

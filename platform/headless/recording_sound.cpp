@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -23,7 +24,9 @@ double SoundPlay::volumeAt(double ms) const {
 }
 
 RecordingSound::RecordingSound(std::function<double()> clock, std::filesystem::path folder)
-    : clock_(std::move(clock)), folder_(std::move(folder)) {}
+    : clock_(std::move(clock)), folder_(std::move(folder)) {
+  if (!clock_) throw std::invalid_argument("RecordingSound needs a clock");
+}
 
 const RecordingSound::Known& RecordingSound::lookup(std::string_view id) const {
   auto it = known_.find(id);

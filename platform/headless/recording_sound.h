@@ -39,6 +39,7 @@ struct SoundPlay {
 
 class RecordingSound final : public SoundService {
  public:
+  // `clock` gives the runtime's virtual time in ms; throws std::invalid_argument without one.
   RecordingSound(std::function<double()> clock, std::filesystem::path folder);
 
   bool has(std::string_view id) const override;

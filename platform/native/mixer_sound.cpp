@@ -128,7 +128,8 @@ Mix_Chunk* MixerSound::load(std::string_view id) const {
 Mix_Chunk* MixerSound::from(std::string_view id, Mix_Chunk* whole, double startMs) const {
   auto frames = static_cast<unsigned>(std::llround(startMs * rate_ / 1000.0));
   Uint32 offset = frames * static_cast<Uint32>(frameBytes_);
-  if (frames == 0 || offset >= whole->alen) return whole;
+  if (frames == 0) return whole;
+  if (offset >= whole->alen) return nullptr;
   auto key = std::make_pair(std::string(id), frames);
   auto it = tails_.find(key);
   if (it != tails_.end()) return it->second;
@@ -156,6 +157,7 @@ ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
   Mix_Chunk* whole = load(id);
   if (!whole) return 0;
   Mix_Chunk* chunk = startMs > 0 ? from(id, whole, startMs) : whole;
+  if (!chunk) return next_++;  // starts past its end: a channel that is already over
   int channel = freeMixerChannel();
   if (channel < 0) return 0;
   // SDL_mixer counts repeats after the first pass; -1 repeats for ever.

@@ -35,6 +35,7 @@ class MixerSound final : public SoundService {
 
  private:
   Mix_Chunk* load(std::string_view id) const;
+  // The part of `whole` from `startMs` on; null when that is past its end.
   Mix_Chunk* from(std::string_view id, Mix_Chunk* whole, double startMs) const;
   int freeMixerChannel();
 
