@@ -2,6 +2,7 @@
 
 #include "app_root.h"
 #include "room/my_var.h"
+#include "room/room_clip.h"
 #include "shell_clip.h"
 #include "sound_panel.h"
 
@@ -21,6 +22,7 @@ void Game::bind() {
   rt_.behaviours().bind("AppRoot", [settings] { return std::make_unique<AppRoot>(settings); });
   rt_.behaviours().bind<ShellClip>("Symbol30_3");
   rt_.behaviours().bind<SoundPanel>("dgr15dcopy_11");
+  rt_.behaviours().bind<room::RoomClip>("Sym312456bol1_39");
 }
 
 void Game::start() {
@@ -42,6 +44,14 @@ nlohmann::json Game::state() const {
     j["pause"] = shell->Pause;
     j["gameDisable"] = shell->gameDisable;
     j["backButOpt"] = shell->backButOpt;
+  }
+  rt::Clip* roomClip = shellClip ? shellClip->clipChild("games") : nullptr;
+  if (auto* r = roomClip ? dynamic_cast<room::RoomClip*>(roomClip->behaviour()) : nullptr) {
+    std::string_view view = r->viewLabel();
+    j["view"] = view.empty() ? nlohmann::json(nullptr) : nlohmann::json(std::string(view));
+    j["bar"] = r->barNames();
+    j["clock"] = r->clockText();
+    j["inputLocked"] = r->inputLocked();
   }
   return j;
 }

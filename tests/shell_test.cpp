@@ -8,7 +8,7 @@ using fixture::ShellWorld;
 namespace {
 
 std::string knobText(ShellWorld& w, const char* track) {
-  auto* t = dynamic_cast<rt::TextContent*>(w.at(std::string("gameAll.soundMc.") + track + ".slider_mc.txt")->content());
+  auto* t = dynamic_cast<rt::TextContent*>(w.node(std::string("gameAll.soundMc.") + track + ".slider_mc.txt")->content());
   return t ? t->text() : "?";
 }
 

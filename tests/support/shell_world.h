@@ -119,7 +119,9 @@ struct ShellWorld {
   shell::ShellClip& shell() { return *dynamic_cast<shell::ShellClip*>(shellClip().behaviour()); }
   shell::AppRoot& root() { return *dynamic_cast<shell::AppRoot*>(game.root()->behaviour()); }
   std::string screen() { return std::string(shellClip().currentLabel()); }
+  // A shown node, as a tap finds it; `node` finds hidden ones too.
   rt::Node* at(const std::string& path) { return rt::findByPath(*game.root(), path); }
+  rt::Node* node(const std::string& path) { return game.root()->find(path); }
   bool dialogShown() { return shellClip().child("exitBg")->visible(); }
   bool panelShown() { return shellClip().child("soundMc")->visible(); }
 

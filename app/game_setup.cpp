@@ -1,0 +1,39 @@
+#include "game_setup.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "assets/loader.h"
+#include "render/glyph_text.h"
+
+namespace app {
+
+std::filesystem::path defaultAssetDir(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  return exe.parent_path().parent_path() / "assets";
+}
+
+std::unique_ptr<rt::Fonts> loadFonts(const std::filesystem::path& assets) {
+  return std::make_unique<rt::Fonts>(assets / "fonts");
+}
+
+std::unique_ptr<shell::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
+                                       const std::string& settingsFile, int scale) {
+  rt.setTextFactory(rt::makeTextFactory(fonts));
+  fonts.cache().setRenderScale(scale);
+  rt::loadAssets(rt.library(), assets, scale);
+  std::vector<std::string> missing = rt.sound().verify(shell::soundIds());
+  if (!missing.empty()) {
+    std::string msg = "the game cannot start, a sound is missing or unreadable:";
+    for (const auto& m : missing) msg += "\n  " + m;
+    throw std::runtime_error(msg);
+  }
+  shell::Settings settings = shell::loadSettings(settingsFile.empty() ? assets / "settings.json" : std::filesystem::path(settingsFile));
+  auto game = std::make_unique<shell::Game>(rt, std::move(settings));
+  game->bind();
+  return game;
+}
+
+}  // namespace app

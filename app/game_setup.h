@@ -1,0 +1,28 @@
+#pragma once
+// What every way of running the game shares: the packed art, the font, the
+// settings and the game's behaviours, on a runtime whose services the caller
+// has set.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/runtime.h"
+#include "render/font.h"
+#include "shell/game.h"
+
+namespace app {
+
+// The packed art next to the binary: <bin>/../assets, as the build lays it out.
+std::filesystem::path defaultAssetDir(const char* argv0);
+
+// Fonts outlive every text field, so they are made before the runtime.
+std::unique_ptr<rt::Fonts> loadFonts(const std::filesystem::path& assets);
+
+// Loads the art at the scale, the settings (the given file or the baked-in
+// one), checks every sound the game plays, binds the game. Throws with a clear
+// message on any missing or broken file.
+std::unique_ptr<shell::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
+                                       const std::string& settingsFile, int scale);
+
+}  // namespace app

@@ -1,0 +1,70 @@
+#include "options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+
+const char* const kUsage =
+    "usage: escape-room                                   play in a window\n"
+    "       escape-room --record FILE                     play and record the game as a runner script\n"
+    "       escape-room --headless --script FILE --out DIR [--size WxH] [--settings FILE] [--net offline|online|real]\n"
+    "       escape-room --preview SYMBOL --out FILE.png   draw every frame of a symbol\n"
+    "common: [--assets DIR] (the packed art; by default the build's)\n";
+
+namespace {
+
+int parseDim(const std::string& s, size_t from, size_t to) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data() + from, s.data() + to, v);
+  if (ec != std::errc() || end != s.data() + to || v < 1 || v > 16384) throw UsageError("bad --size \"" + s + "\": expected WxH, e.g. 800x480");
+  return v;
+}
+
+}  // namespace
+
+Options parseOptions(int argc, char** argv) {
+  Options o;
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw UsageError(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--headless") headless = true;
+    else if (a == "--script") o.script = value();
+    else if (a == "--out") o.out = value();
+    else if (a == "--settings") o.settings = value();
+    else if (a == "--assets") o.assets = value();
+    else if (a == "--record") o.record = value();
+    else if (a == "--preview") o.preview = value();
+    else if (a == "--net") {
+      o.net = value();
+      if (o.net != "offline" && o.net != "online" && o.net != "real") throw UsageError("--net takes offline, online or real");
+    } else if (a == "--size") {
+      std::string s = value();
+      size_t x = s.find('x');
+      if (x == std::string::npos) throw UsageError("bad --size \"" + s + "\": expected WxH, e.g. 800x480");
+      o.width = parseDim(s, 0, x);
+      o.height = parseDim(s, x + 1, s.size());
+      o.sizeGiven = true;
+    } else if (a == "--help" || a == "-h") {
+      throw UsageError("");
+    } else {
+      throw UsageError("unknown argument \"" + a + "\"");
+    }
+  }
+  if (headless) {
+    o.mode = Options::Mode::Headless;
+    if (o.script.empty() || o.out.empty()) throw UsageError("--headless needs --script FILE and --out DIR");
+  } else if (!o.preview.empty()) {
+    o.mode = Options::Mode::Preview;
+    if (o.out.empty()) throw UsageError("--preview needs --out FILE.png");
+  } else if (!o.script.empty()) {
+    throw UsageError("--script needs --headless");
+  }
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the game binary.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  enum class Mode { Window, Headless, Preview } mode = Mode::Window;
+  std::string script, out, settings, assets, record, preview;
+  std::string net = "offline";  // headless: offline, online or real
+  int width = 800, height = 480;
+  bool sizeGiven = false;
+};
+
+// Throws UsageError with what is wrong.
+Options parseOptions(int argc, char** argv);
+
+extern const char* const kUsage;
+
+}  // namespace app

@@ -1,0 +1,91 @@
+#include "screenshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "core/runtime.h"
+#include "render/compositor.h"
+#include "render/png.h"
+#include "render/render_tree.h"
+
+namespace rt {
+
+namespace {
+
+void fill(Texture& t, uint32_t rgb) {
+  for (size_t i = 0; i + 3 < t.rgba.size(); i += 4) {
+    t.rgba[i] = static_cast<uint8_t>(rgb >> 16);
+    t.rgba[i + 1] = static_cast<uint8_t>(rgb >> 8);
+    t.rgba[i + 2] = static_cast<uint8_t>(rgb);
+    t.rgba[i + 3] = 255;
+  }
+}
+
+void fillRect(RenderList& list, Rect r, uint32_t argb) {
+  RenderCommand c;
+  c.kind = RenderCommand::Kind::Fill;
+  c.srcX = static_cast<float>(r.x);
+  c.srcY = static_cast<float>(r.y);
+  c.srcW = static_cast<float>(r.width);
+  c.srcH = static_cast<float>(r.height);
+  c.fill = argb;
+  list.push(c);
+}
+
+}  // namespace
+
+void writeStagePng(const Stage& stage, const std::filesystem::path& file) {
+  Texture t;
+  t.resize(stage.stageWidth(), stage.stageHeight());
+  fill(t, stage.background());
+  RenderList list;
+  buildStageList(stage, list);
+  composite(list, t);
+  writePng(t, file);
+}
+
+void writeContactSheet(Runtime& rt, std::string_view className, const std::filesystem::path& file) {
+  std::shared_ptr<Clip> clip = rt.create(className);
+  const int frames = clip->totalFrames();
+  // One cell size for every frame: the union of the frames' bounds.
+  Rect all;
+  for (int f = 1; f <= frames; ++f) {
+    clip->gotoAndStopSilently(f);
+    all = all.united(clip->bounds(clip.get()));
+  }
+  if (all.isEmpty()) all = {0, 0, 64, 64};
+  const double pad = 12, label = 26;
+  const double scale = std::min(1.0, 640.0 / std::max(all.width, all.height));
+  const double cellW = std::ceil(all.width * scale + 2 * pad), cellH = std::ceil(all.height * scale + 2 * pad + label);
+  const int cols = std::max(1, std::min(frames, static_cast<int>(std::ceil(std::sqrt(frames * cellH / cellW)))));
+  const int rows = (frames + cols - 1) / cols;
+
+  Texture sheet;
+  sheet.resize(static_cast<int>(cols * cellW), static_cast<int>(rows * cellH));
+  fill(sheet, 0x2B2B33);
+  RenderList list;
+  for (int f = 1; f <= frames; ++f) {
+    const double cx = ((f - 1) % cols) * cellW, cy = ((f - 1) / cols) * cellH;
+    fillRect(list, {cx + 2, cy + 2, cellW - 4, cellH - 4}, 0xFFE9E4DA);
+    Placement caption;
+    caption.kind = Placement::Kind::Text;
+    std::string_view lbl = clip->symbol().labelAt(f);
+    bool labelHere = clip->symbol().frameOfLabel(lbl) == f;
+    caption.text.text = std::to_string(f) + (labelHere ? "  \"" + std::string(lbl) + "\"" : "");
+    caption.text.width = cellW - 2 * pad;
+    caption.text.size = 15;
+    caption.text.color = 0x3A2E26;
+    std::shared_ptr<Node> text = rt.instantiate(caption);
+    buildRenderList(*text, list, Matrix::translation(cx + pad, cy + 4));
+    clip->gotoAndStopSilently(f);
+    Matrix m = Matrix::translation(cx + pad, cy + pad + label) * Matrix::scaling(scale, scale) *
+               Matrix::translation(-all.x, -all.y);
+    buildRenderList(*clip, list, m);
+  }
+  composite(list, sheet);
+  writePng(sheet, file);
+}
+
+}  // namespace rt
