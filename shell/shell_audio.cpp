@@ -5,15 +5,11 @@
 
 namespace shell {
 
-namespace {
-constexpr int kEndlessLoops = 2147483647;
-}
-
 void ShellClip::startMusic() {
   sound = true;
   soundVolume = 0.5;
   myTransform = soundVolume;
-  sc = runtime().sound().play(Bg, kEndlessLoops, 0);
+  sc = runtime().sound().play(Bg, rt::kLoopForever, 0);
   applyMusicVolume();
   scm = 0;
   tran = 0.5;
@@ -32,7 +28,7 @@ void ShellClip::applyEffectVolume() {
 
 void ShellClip::restartMusic() {
   if (!sound) return;
-  sc = runtime().sound().play(Bg, kEndlessLoops, 0);
+  sc = runtime().sound().play(Bg, rt::kLoopForever, 0);
   applyMusicVolume();
 }
 
