@@ -165,3 +165,15 @@ TEST_F(ClipWorld, ClipsCreatedByATickStartOnFrameOneAndCodeMovedChildrenLeaveThe
   tick();
   EXPECT_DOUBLE_EQ(s->x(), 500);
 }
+
+TEST_F(ClipWorld, TheArtsOwnStopsRestTheTimeline) {
+  define(SymbolBuilder("Blink").frames(3).stopAt(2).build());
+  logAll("Blink");
+  Clip& c = show("Blink");
+  tick(3);
+  EXPECT_EQ(c.currentFrame(), 2);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Blink@1", "Blink@2"}));
+  c.gotoAndPlay(3);  // code may play on from a stop
+  tick(2);
+  EXPECT_EQ(c.currentFrame(), 2);
+}

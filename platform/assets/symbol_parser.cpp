@@ -219,7 +219,7 @@ SymbolDef parseSymbol(const json& doc, const std::string& sourceName) {
   def.className = text(*cls, fileAt, "class");
   def.sourceFile = sourceName;
   const Where at(msg::symbol(sourceName, def.className));
-  rejectUnknown(doc, {"class", "frames", "labels", "layers"}, at, "a symbol");
+  rejectUnknown(doc, {"class", "frames", "labels", "layers", "stops"}, at, "a symbol");
 
   if (auto it = doc.find("frames"); it != doc.end()) def.frameCount = wholeNumber(*it, at, "frames");
 
@@ -229,6 +229,17 @@ SymbolDef parseSymbol(const json& doc, const std::string& sourceName) {
       def.labels.emplace_back(name, wholeNumber(frame, at / ("label " + msg::quoted(name)), "frame"));
     std::stable_sort(def.labels.begin(), def.labels.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
+  }
+
+  if (auto it = doc.find("stops"); it != doc.end()) {
+    if (it->is_boolean()) {
+      if (it->get<bool>())
+        for (int f = 1; f <= def.frameCount; ++f) def.stops.push_back(f);
+    } else if (it->is_array()) {
+      for (const auto& f : *it) def.stops.push_back(wholeNumber(f, at / "stops", "frame"));
+    } else {
+      at.fail("stops must be true or a list of frames, not " + it->dump());
+    }
   }
 
   if (auto it = doc.find("layers"); it != doc.end()) {

@@ -32,6 +32,7 @@ class SymbolCheck {
     if (!isIdentifier(def_.className)) fail(at_, "class name " + msg::quoted(def_.className) + " is not a name (letters, digits, _)");
     if (def_.frameCount < 1) fail(at_, "frames " + std::to_string(def_.frameCount) + " is less than 1");
     checkLabels();
+    checkStops();
     for (size_t i = 0; i < def_.layers.size(); ++i) checkLayer(def_.layers[i], i);
     checkInstanceNames();
   }
@@ -54,6 +55,12 @@ class SymbolCheck {
         fail(at_, "frame " + std::to_string(frame) + " carries two labels, " + msg::quoted(it->second) + " and " +
                       msg::quoted(name));
     }
+  }
+
+  void checkStops() {
+    for (int frame : def_.stops)
+      if (frame < 1 || frame > def_.frameCount)
+        fail(at_ + ": stops", "frame " + std::to_string(frame) + " out of range " + range(1, def_.frameCount));
   }
 
   void checkLayer(const Layer& layer, size_t index) {

@@ -55,6 +55,7 @@ void Clip::gotoAndStopSilently(int frame) {
 
 void Clip::construct() {
   frame_ = 1;
+  if (def_->stopsAt(1)) playing_ = false;
   firstPending_ = true;
   createdTick_ = runtime_->tickCount();
   updateChildren(1);
@@ -71,6 +72,7 @@ void Clip::goTo(int frame, bool run) {
   if (frame == frame_) return;
   std::shared_ptr<Node> self = weak_from_this().lock();
   frame_ = frame;
+  if (def_->stopsAt(frame)) playing_ = false;
   firstPending_ = false;  // the action of the frame landed on stands for the first one
   updateChildren(frame);
   if (run) runAction(frame);

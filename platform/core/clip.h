@@ -12,6 +12,7 @@
 //   turn skips its frame-1 action: the jump already ran the action of its frame.
 // - A jump inside an action takes effect at once.
 // - Going to the frame the clip is already on changes nothing and runs nothing.
+// - A frame the art marks as a stop stops the timeline there, before its action.
 
 #include <functional>
 #include <map>

@@ -49,6 +49,15 @@ std::string_view SymbolDef::labelAt(int frame) const {
   return best;
 }
 
+bool SymbolDef::stopsAt(int frame) const {
+  return std::find(stops.begin(), stops.end(), frame) != stops.end();
+}
+
+SymbolBuilder& SymbolBuilder::stopAt(int frame) {
+  def_.stops.push_back(frame);
+  return *this;
+}
+
 SymbolBuilder::SymbolBuilder(std::string className) {
   def_.className = std::move(className);
   def_.sourceFile = "(built in code)";

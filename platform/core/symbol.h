@@ -62,6 +62,11 @@ struct SymbolDef {
   int frameCount = 1;
   std::vector<std::pair<std::string, int>> labels;  // label, frame
   std::vector<Layer> layers;                        // bottom layer first
+  // Frames on which the timeline rests by itself (the art's own stops), as
+  // pictures that only change when code sends them to another frame.
+  std::vector<int> stops;
+
+  bool stopsAt(int frame) const;
 
   std::optional<int> frameOfLabel(std::string_view label) const;
   // The label in force at a frame: the last label at or before it ("" if none).
@@ -86,6 +91,7 @@ class SymbolBuilder {
   SymbolBuilder& at(int frame, Keyframe k);
   SymbolBuilder& tweenTo(int frame, Keyframe k);
   SymbolBuilder& hitArea();
+  SymbolBuilder& stopAt(int frame);
   SymbolDef build() const;
 
  private:

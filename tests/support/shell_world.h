@@ -21,9 +21,18 @@ inline void addButton(rt::SymbolBuilder& b, const char* cls, const char* name, i
   b.layer(name).clip(cls, name, first, last).at(first, {.x = x, .y = y});
 }
 
+// Adds a symbol unless a test already gave its own version of that class.
+struct ArtBook {
+  rt::Library& lib;
+  void addSymbol(rt::SymbolDef def) {
+    if (!lib.symbol(def.className)) lib.addSymbol(std::move(def));
+  }
+};
+
 // Every class the shell code addresses, with simple shapes for pictures.
-inline void defineShellArt(rt::Library& lib) {
+inline void defineShellArt(rt::Library& library) {
   using rt::SymbolBuilder;
+  ArtBook lib{library};
   lib.addSymbol(SymbolBuilder("Btn").shape({0, 0, 80, 40}, 0xFF336699, "face", 1, 1).build());
   lib.addSymbol(SymbolBuilder("LayoutRef").shape({0, 0, 800, 480}, 0x00000000, "area", 1, 1).build());
   lib.addSymbol(SymbolBuilder("Loader").frames(12).shape({0, 0, 40, 40}, 0xFFFFFFFF, "gear", 1, 12).build());
@@ -95,7 +104,7 @@ struct ShellWorld {
   shell::Game game;
 
   explicit ShellWorld(rt::ScriptedHttp::Policy net = rt::ScriptedHttp::Policy::Offline,
-                      shell::Settings settings = testSettings())
+                      shell::Settings settings = testSettings(), std::function<void(rt::Library&)> moreArt = {})
       : game(rt, std::move(settings)) {
     room::MyVar::instance() = room::MyVar{};
     auto s = std::make_unique<FakeSound>();
@@ -108,6 +117,7 @@ struct ShellWorld {
     auto sys = std::make_unique<rt::HeadlessSystem>(rt);
     system = sys.get();
     rt.services().system = std::move(sys);
+    if (moreArt) moreArt(rt.library());
     defineShellArt(rt.library());
     game.bind();
     game.start();
