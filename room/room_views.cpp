@@ -201,6 +201,7 @@ void RoomClip::EnabledFunc() {
 void RoomClip::setUp() {
   touchMoveID = 0;
   swipe = false;
+  ssec = smin = "00";
   for (const char* n : {"HelpMc", "wthrough1", "vidLoader"})
     if (rt::Node* c = child(n)) c->setVisible(false);
   if (rt::Node* cat = child("catMc")) {

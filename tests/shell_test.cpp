@@ -1,6 +1,10 @@
 // The application shell: screens, audio, the exit dialog, the back key, focus.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "support/loopback_server.h"
 #include "support/shell_world.h"
 
 using fixture::ShellWorld;
@@ -236,4 +240,59 @@ TEST(Shell, ResetClearsTheGameButResetchLeavesTheEngineFields) {
   s.flag(room::Family::CardHitted, 2) = true;
   EXPECT_TRUE(s.card2_Hitted);
   EXPECT_THROW(s.flag(room::Family::EggHitted, 3), std::out_of_range);
+}
+
+namespace {
+// Turns the loop on the real clock until the probe has answered (a few seconds at most).
+int probeOutcome(ShellWorld& w) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (w.root().netStatus == 0 && std::chrono::steady_clock::now() < end) {
+    w.rt.turn(w.rt.now() + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return w.root().netStatus;
+}
+shell::Settings pointedAt(const std::string& host) {
+  shell::Settings s = fixture::testSettings();
+  s.serviceHost = host;
+  s.probeTimeoutMs = 400;
+  return s;
+}
+}  // namespace
+
+TEST(Shell, TheProbeAgainstARealServer) {
+  using fixture::LoopbackServer;
+  {
+    LoopbackServer server([](const LoopbackServer::Conn& c) { c.send(fixture::response(404, "not here")); });
+    ShellWorld w(rt::ScriptedHttp::Policy::Real, pointedAt(server.url("")));
+    EXPECT_EQ(probeOutcome(w), 1) << "any answer counts as reachable";
+    ASSERT_EQ(server.heads().size(), 1u);
+    EXPECT_EQ(server.heads()[0].rfind("GET /amfphp/gateway.php ", 0), 0u);
+  }
+  {
+    // The body is never read: the probe is done once the headers are in.
+    LoopbackServer server([](const LoopbackServer::Conn& c) {
+      c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n");
+      std::string chunk(4096, 'x');
+      for (int i = 0; i < 2000 && c.send(chunk); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ShellWorld w(rt::ScriptedHttp::Policy::Real, pointedAt(server.url("")));
+    EXPECT_EQ(probeOutcome(w), 1);
+  }
+  {
+    int port;
+    {
+      LoopbackServer gone([](const LoopbackServer::Conn&) {});
+      port = gone.port();
+    }
+    ShellWorld w(rt::ScriptedHttp::Policy::Real, pointedAt("http://127.0.0.1:" + std::to_string(port)));
+    EXPECT_EQ(probeOutcome(w), 2) << "a refused connection";
+  }
+  {
+    LoopbackServer silent([](const LoopbackServer::Conn& c) { c.awaitHangUp(); });
+    auto started = std::chrono::steady_clock::now();
+    ShellWorld w(rt::ScriptedHttp::Policy::Real, pointedAt(silent.url("")));
+    EXPECT_EQ(probeOutcome(w), 2) << "a server that never answers";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  }
 }
