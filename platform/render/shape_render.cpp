@@ -11,7 +11,9 @@ void RectShape::setColor(uint32_t argb) {
 }
 
 void RectShape::render(RenderList& out, const Matrix& m, const ColorTransform& ct, BlendMode blend) const {
-  if ((argb_ >> 24) == 0 && ct.alphaOffset <= 0) return;  // a hit area draws nothing
+  if (rect_.isEmpty()) return;
+  // A transparent hit area draws nothing, unless a transform gives it alpha.
+  if ((argb_ >> 24) == 0 && ct.alphaOffset <= 0) return;
   RenderCommand c;
   c.kind = RenderCommand::Kind::Fill;
   c.srcX = static_cast<float>(rect_.x);

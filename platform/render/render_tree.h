@@ -1,0 +1,34 @@
+#pragma once
+// Flattens a subtree of the display tree into draw commands, back to front.
+
+#include "core/geom.h"
+#include "core/paint.h"
+#include "render_list.h"
+
+namespace rt {
+
+class Node;
+class Stage;
+
+// Appends the commands that draw `root` and its descendants to `out`.
+//
+// `root` stands in for itself with the given matrix, colour transform and blend
+// mode: its own transform, alpha, colour transform, blend mode, glow and
+// visibility are not used (that is what drawing a node into a bitmap means).
+// Below it every node composes its local matrix, multiplies its alpha and
+// concatenates its colour transform; invisible nodes are skipped with their
+// subtrees, and so are nodes whose alpha leaves nothing to see.
+//
+// A node with a glow, or with a non-normal blend mode over more than one draw
+// command, becomes a BeginGroup/EndGroup pair drawn as one layer; a blend mode
+// over a single command goes onto that command. A glow's blur is given in target
+// pixels: the builder scales it by the glowing node's matrix, so a glow keeps its
+// look when the room is drawn at 2×.
+void buildRenderList(const Node& root, RenderList& out, const Matrix& base, const ColorTransform& ct = {},
+                     BlendMode blend = BlendMode::Normal);
+
+// The whole stage, in stage coordinates (one unit per pixel); the list is
+// cleared first.
+void buildStageList(const Stage& stage, RenderList& out);
+
+}  // namespace rt
