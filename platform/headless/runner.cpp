@@ -14,8 +14,10 @@ void Runner::run(const std::vector<ScriptCommand>& script, const std::string& fi
   std::error_code ec;
   std::filesystem::create_directories(out_, ec);
   if (ec) throw ScriptError(fileName + ": cannot create the output folder " + out_.string() + ": " + ec.message());
+  using K = ScriptCommand::Kind;
   for (const auto& c : script) {
-    if (rt_.quitRequested()) break;
+    // Once the app has ended only what looks at it still runs.
+    if (rt_.quitRequested() && c.kind != K::State && c.kind != K::Tree && c.kind != K::Shot) continue;
     exec(c, fileName);
   }
 }

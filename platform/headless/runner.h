@@ -30,8 +30,8 @@ class Runner {
  public:
   Runner(Runtime& runtime, std::filesystem::path outDir, RunnerHooks hooks);
   // Runs every command in order; throws ScriptError "FILE:LINE: message" for a
-  // path that does not resolve or a file that cannot be written. Stops early
-  // when the game ends.
+  // path that does not resolve or a file that cannot be written. Once the game
+  // has ended, input and waits are skipped; state, tree and shot still write.
   void run(const std::vector<ScriptCommand>& script, const std::string& fileName);
 
   static nlohmann::json treeJson(const Node& n);

@@ -1,0 +1,91 @@
+// Whole games through the game binary's headless runner, as a player's bug
+// report would be replayed: scripts in tests/scenarios, checked by their state files.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int exitCode = -1;
+  fs::path out;
+  nlohmann::json state(const std::string& name) const {
+    std::ifstream f(out / (name + ".json"));
+    if (!f) return nullptr;
+    return nlohmann::json::parse(f);
+  }
+};
+
+GameRun play(const std::string& scenario, std::vector<std::string> extra = {}) {
+  GameRun r;
+  r.out = fs::temp_directory_path() / ("er-scenario-" + scenario + "-" + std::to_string(::getpid()));
+  fs::remove_all(r.out);
+  std::vector<std::string> args = {ER_GAME_EXE, "--headless", "--script",
+                                   std::string(ER_SOURCE_DIR) + "/tests/scenarios/" + scenario + ".txt",
+                                   "--out", r.out.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool played(const nlohmann::json& state, const std::string& id) {
+  for (const auto& s : state["sounds"])
+    if (s["id"] == id) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(Scenario, ShellFlowFromStartToLeaving) {
+  GameRun r = play("shell_flow");
+  ASSERT_EQ(r.exitCode, 0);
+  auto start = r.state("1_start");
+  ASSERT_FALSE(start.is_null());
+  EXPECT_EQ(start["screen"], "start");
+  ASSERT_TRUE(played(start, "bg"));
+  double music = start["sounds"][0]["volume"];
+  EXPECT_GT(music, 0);
+  EXPECT_LT(music, 1);
+  EXPECT_EQ(start["netStatus"], 2);  // offline: the probe failed cleanly
+  EXPECT_EQ(r.state("2_how")["screen"], "how");
+  auto game = r.state("3_game");
+  EXPECT_EQ(game["screen"], "game");
+  EXPECT_EQ(game["store"]["gcount"], 0);
+  auto dialog = r.state("4_dialog");
+  EXPECT_EQ(dialog["pause"], true);
+  EXPECT_EQ(dialog["backButOpt"], 1);
+  auto cont = r.state("5_continued");
+  EXPECT_EQ(cont["pause"], false);
+  EXPECT_TRUE(played(cont, "bg")) << "the music starts again";
+  EXPECT_EQ(cont["sounds"][0]["volume"], music);
+  auto back = r.state("7_back");
+  EXPECT_EQ(back["pause"], true);
+  EXPECT_EQ(back["backButOpt"], 0);
+  EXPECT_FALSE(played(back, "bg")) << "silent until continue";
+  EXPECT_EQ(r.state("8_consumed")["ended"], false);
+  EXPECT_EQ(r.state("9_left")["ended"], true);
+  fs::remove_all(r.out);
+}
+
+TEST(Scenario, ABadScriptIsRefusedWithItsLine) {
+  GameRun r = play("bad_line");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_FALSE(fs::exists(r.out / "never.json")) << "nothing runs before the script is checked";
+}
