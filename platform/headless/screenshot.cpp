@@ -6,22 +6,12 @@
 #include <string>
 
 #include "core/runtime.h"
-#include "render/compositor.h"
-#include "render/png.h"
+#include "render/bitmap.h"
 #include "render/render_tree.h"
 
 namespace rt {
 
 namespace {
-
-void fill(Texture& t, uint32_t rgb) {
-  for (size_t i = 0; i + 3 < t.rgba.size(); i += 4) {
-    t.rgba[i] = static_cast<uint8_t>(rgb >> 16);
-    t.rgba[i + 1] = static_cast<uint8_t>(rgb >> 8);
-    t.rgba[i + 2] = static_cast<uint8_t>(rgb);
-    t.rgba[i + 3] = 255;
-  }
-}
 
 void fillRect(RenderList& list, Rect r, uint32_t argb) {
   RenderCommand c;
@@ -36,15 +26,7 @@ void fillRect(RenderList& list, Rect r, uint32_t argb) {
 
 }  // namespace
 
-void writeStagePng(const Stage& stage, const std::filesystem::path& file) {
-  Texture t;
-  t.resize(stage.stageWidth(), stage.stageHeight());
-  fill(t, stage.background());
-  RenderList list;
-  buildStageList(stage, list);
-  composite(list, t);
-  writePng(t, file);
-}
+void writeStagePng(const Stage& stage, const std::filesystem::path& file) { snapshot(stage).writePng(file); }
 
 void writeContactSheet(Runtime& rt, std::string_view className, const std::filesystem::path& file) {
   std::shared_ptr<Clip> clip = rt.create(className);
@@ -62,9 +44,7 @@ void writeContactSheet(Runtime& rt, std::string_view className, const std::files
   const int cols = std::max(1, std::min(frames, static_cast<int>(std::ceil(std::sqrt(frames * cellH / cellW)))));
   const int rows = (frames + cols - 1) / cols;
 
-  Texture sheet;
-  sheet.resize(static_cast<int>(cols * cellW), static_cast<int>(rows * cellH));
-  fill(sheet, 0x2B2B33);
+  Bitmap sheet(static_cast<int>(cols * cellW), static_cast<int>(rows * cellH), false, 0x2B2B33);
   RenderList list;
   for (int f = 1; f <= frames; ++f) {
     const double cx = ((f - 1) % cols) * cellW, cy = ((f - 1) / cols) * cellH;
@@ -84,8 +64,8 @@ void writeContactSheet(Runtime& rt, std::string_view className, const std::files
                Matrix::translation(-all.x, -all.y);
     buildRenderList(*clip, list, m);
   }
-  composite(list, sheet);
-  writePng(sheet, file);
+  sheet.draw(list);
+  sheet.writePng(file);
 }
 
 }  // namespace rt
