@@ -39,14 +39,23 @@ void RoomClip::pauseit() {
   if (!sh.Pause) {
     sh.pauseSoundStop();
     gtime->stop();
-    if (overlay) overlay->setVisible(true);
+    if (overlay) {
+      overlay->setVisible(true);
+      // The bar's set-up hides the pause button, possibly while paused: a tap
+      // on the overlay resumes too, so such a pause never holds for good.
+      overlay->setButtonMode(true);
+      onTap(*overlay, "pauseit", [this] { pauseit(); });
+    }
     sh.gameDisable = true;
     sh.Pause = true;
   } else {
     sh.pauseSoundPlay();
     sh.gameDisable = false;
     gtime->start();
-    if (overlay) overlay->setVisible(false);
+    if (overlay) {
+      overlay->setVisible(false);
+      offTap(*overlay, "pauseit");
+    }
     sh.Pause = false;
   }
 }

@@ -376,7 +376,11 @@ TEST(Room, PauseHelpAndTheSoundPanelHaltTheClock) {
   EXPECT_FALSE(w.sound->sounding("bg"));
   w.settle(5000);
   EXPECT_EQ(store().gcount, before);
-  w.room().pauseit();
+  w.settle(2000);  // the bar's set-up hides the pause button meanwhile
+  EXPECT_FALSE(w.node("gameAll.games.pausebut")->visible());
+  w.tap("gameAll.games.pausemc");  // the overlay resumes
+  EXPECT_FALSE(w.shell().Pause);
+  EXPECT_FALSE(w.node("gameAll.games.pausemc")->visible());
   EXPECT_TRUE(w.sound->sounding("bg"));
   w.settle(1000);
   EXPECT_EQ(store().gcount, before + 1);

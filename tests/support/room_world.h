@@ -174,7 +174,7 @@ inline void defineRoomArt(rt::Library& lib) {
   room.layer("help2").clip("Nav", "helpBut", 1, 45).at(1, {.x = 700, .y = 430});
   room.layer("times").text({.width = 70, .size = 20}, "times", 1, 45).at(1, {.x = 720, .y = 5});
   room.layer("pausebut").clip("Nav", "pausebut", 1, 45).at(1, {.x = 660, .y = 5});
-  room.layer("pausemc").clip("Plain", "pausemc", 1, 45);
+  room.layer("pausemc").clip("HitBox", "pausemc", 1, 45).at(1, {.x = 300, .y = 150});
   room.layer("HelpMc").clip("HelpMenu", "HelpMc", 1, 45).at(1, {.x = 100, .y = 40});
   room.layer("instMc").clip("InstPanel", "instMc", 1, 45).at(1, {.x = 100, .y = -470});
   room.layer("catMc").clip("CatMenu", "catMc", 1, 45).at(1, {.x = 100, .y = 600});
