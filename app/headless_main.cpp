@@ -56,7 +56,7 @@ int runPreview(const Options& o, const std::filesystem::path& assets) {
   rt::Runtime rt(o.width, o.height);
   rt.setTextFactory(rt::makeTextFactory(*fonts));
   rt::loadAssets(rt.library(), assets, 1);
-  rt::writeContactSheet(rt, o.preview, o.out);
+  rt::writeContactSheet(rt, o.preview, o.out, o.hide);
   std::cout << "wrote " << o.out << "\n";
   return 0;
 }

@@ -9,7 +9,7 @@ const char* const kUsage =
     "usage: escape-room                                   play in a window\n"
     "       escape-room --record FILE                     play and record the game as a runner script\n"
     "       escape-room --headless --script FILE --out DIR [--size WxH] [--settings FILE] [--net offline|online|real]\n"
-    "       escape-room --preview SYMBOL --out FILE.png   draw every frame of a symbol\n"
+    "       escape-room --preview SYMBOL --out FILE.png [--hide NAME,...]   draw every frame of a symbol\n"
     "common: [--assets DIR] (the packed art; by default the build's)\n";
 
 namespace {
@@ -39,6 +39,15 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--assets") o.assets = value();
     else if (a == "--record") o.record = value();
     else if (a == "--preview") o.preview = value();
+    else if (a == "--hide") {
+      std::string list = value();
+      for (size_t from = 0; from <= list.size();) {
+        size_t comma = list.find(',', from);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > from) o.hide.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+      }
+    }
     else if (a == "--net") {
       o.net = value();
       if (o.net != "offline" && o.net != "online" && o.net != "real") throw UsageError("--net takes offline, online or real");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -14,7 +15,8 @@ struct UsageError : std::runtime_error {
 struct Options {
   enum class Mode { Window, Headless, Preview } mode = Mode::Window;
   std::string script, out, settings, assets, record, preview;
-  std::string net = "offline";  // headless: offline, online or real
+  std::string net = "offline";
+  std::vector<std::string> hide;  // preview: instances drawn as hidden  // headless: offline, online or real
   int width = 800, height = 480;
   bool sizeGiven = false;
 };

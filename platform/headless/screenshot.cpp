@@ -28,7 +28,17 @@ void fillRect(RenderList& list, Rect r, uint32_t argb) {
 
 void writeStagePng(const Stage& stage, const std::filesystem::path& file) { snapshot(stage).writePng(file); }
 
-void writeContactSheet(Runtime& rt, std::string_view className, const std::filesystem::path& file) {
+namespace {
+void hideNamed(Node& n, const std::vector<std::string>& hide) {
+  for (const auto& c : n.children()) {
+    if (std::find(hide.begin(), hide.end(), c->name()) != hide.end()) c->setVisible(false);
+    hideNamed(*c, hide);
+  }
+}
+}  // namespace
+
+void writeContactSheet(Runtime& rt, std::string_view className, const std::filesystem::path& file,
+                       const std::vector<std::string>& hide) {
   std::shared_ptr<Clip> clip = rt.create(className);
   const int frames = clip->totalFrames();
   // One cell size for every frame: the union of the frames' bounds.
@@ -60,6 +70,7 @@ void writeContactSheet(Runtime& rt, std::string_view className, const std::files
     std::shared_ptr<Node> text = rt.instantiate(caption);
     buildRenderList(*text, list, Matrix::translation(cx + pad, cy + 4));
     clip->gotoAndStopSilently(f);
+    hideNamed(*clip, hide);
     Matrix m = Matrix::translation(cx + pad, cy + pad + label) * Matrix::scaling(scale, scale) *
                Matrix::translation(-all.x, -all.y);
     buildRenderList(*clip, list, m);
