@@ -165,3 +165,18 @@ TEST_F(InputWorld, BoundsOverlapTestIsInStageCoordinates) {
   EXPECT_TRUE(a.hitTestObject(b));
   EXPECT_FALSE(a.hitTestObject(c));
 }
+
+TEST_F(InputWorld, AButtonShowsPressedWhileTheTouchIsDown) {
+  auto& button = add(rt.stage(), std::make_shared<rt::Node>("button"));
+  button.setButtonMode(true);
+  auto pic = box("", 0, 0, 40, 20);
+  pic->setInteractive(false);
+  add(button, pic);
+  rt.touchDown({10, 10});
+  rt.turn(rt.now());
+  EXPECT_TRUE(button.pressed());
+  rt.touchMove({300, 300});
+  rt.touchUp({300, 300});  // let go elsewhere
+  rt.turn(rt.now());
+  EXPECT_FALSE(button.pressed());
+}

@@ -80,6 +80,13 @@ void Input::touchDown(Point p) {
   stage_->dispatch(begin);
   Node* target = hitTest(p);
   pressed_ = target ? target->weak_from_this() : std::weak_ptr<Node>{};
+  for (Node* n = target; n; n = n->parent()) {
+    if (n->buttonMode()) {
+      n->setPressed(true);
+      held_ = n->weak_from_this();
+      break;
+    }
+  }
   Event press{EventType::Press, p};
   press.touchId = touchId_;
   bubble(target, *stage_, press);
@@ -101,6 +108,8 @@ void Input::touchUp(Point p) {
   pos_ = p;
   updateDrag();
   down_ = false;
+  if (auto held = held_.lock()) held->setPressed(false);
+  held_.reset();
   std::shared_ptr<Node> keep = stage_->shared_from_this();
   Event end{EventType::TouchEnd, p};
   end.touchId = touchId_;

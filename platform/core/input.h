@@ -43,6 +43,7 @@ class Input {
   Point pos_;
   int touchId_ = 0;
   std::weak_ptr<Node> pressed_;
+  std::weak_ptr<Node> held_;  // the button drawn pressed while the touch is down
   std::weak_ptr<Node> drag_;
   Point dragOffset_;
   std::optional<Rect> dragBounds_;

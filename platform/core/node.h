@@ -112,6 +112,11 @@ class Node : public std::enable_shared_from_this<Node> {
   void setMouseChildren(bool v) { mouseChildren_ = v; }
   bool buttonMode() const { return buttonMode_; }
   void setButtonMode(bool v) { buttonMode_ = v; }
+  // A button held down by the touch (drawn a little darker).
+  bool pressed() const { return pressed_; }
+  void setPressed(bool v) {
+    if (pressed_ != v) { pressed_ = v; touchScene(); }
+  }
   // Whether the node can be the target of a touch; plain pictures are not, so a
   // touch on a picture goes to the clip that holds it.
   bool interactive() const { return interactive_; }
@@ -158,6 +163,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool visible_ = true;
   bool mouseEnabled_ = true, mouseChildren_ = true, buttonMode_ = false, interactive_ = true;
   bool scriptMoved_ = false;
+  bool pressed_ = false;
   int timelineLayer_ = -1;
   const void* timelineSpan_ = nullptr;
   ColorTransform colorTransform_;

@@ -11,6 +11,7 @@ namespace rt {
 namespace {
 
 using Kind = RenderCommand::Kind;
+constexpr double kPressedShade = 0.85;
 
 // Nothing below a transform like this can show: its alpha is 0 whatever the
 // descendants add, since their offsets are scaled by this multiplier.
@@ -19,6 +20,12 @@ bool hidesEverything(const ColorTransform& ct) { return ct.alphaMultiplier <= 0 
 ColorTransform localColor(const Node& n) {
   ColorTransform ct = n.colorTransform();
   ct.alphaMultiplier *= n.alpha();
+  if (n.pressed()) {
+    // A held button darkens a little, so the finger feels it take.
+    ct.redMultiplier *= kPressedShade;
+    ct.greenMultiplier *= kPressedShade;
+    ct.blueMultiplier *= kPressedShade;
+  }
   return ct;
 }
 
