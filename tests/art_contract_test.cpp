@@ -109,3 +109,54 @@ TEST_F(ArtContract, TheKnobsSitOnTheirTracksWithTheMusicQuieter) {
   EXPECT_LT(volume[0], volume[1]);
   EXPECT_LE(volume[1], 1);
 }
+
+TEST_F(ArtContract, TheRoom) {
+  const rt::SymbolDef* room = runtime_->library().symbol("Sym312456bol1_39");
+  ASSERT_TRUE(room);
+  ASSERT_EQ(room->frameCount, 45);
+  EXPECT_EQ(room->frameOfLabel("main"), 2);
+  for (int n = 1; n <= 43; ++n) EXPECT_EQ(room->frameOfLabel("f" + std::to_string(n)), n + 2) << "f" << n;
+  // What the room addresses on every frame.
+  std::vector<std::string> everywhere = {
+      "leftbtn", "rightbtn", "downbtn", "closebtn", "abi", "speedControl", "speedControl.invBg",
+      "speedControl.helpBut", "Larrow", "Rarrow", "refInvMc", "invmc", "helpBut", "pausebut", "pausemc",
+      "HelpMc.clsBtn", "HelpMc.mgame", "HelpMc.wthrwMc", "HelpMc.musicMc", "HelpMc.instMc", "instMc.clsBtn",
+      "catMc.it1", "catMc.it2", "catMc.it3", "catMc.it4", "catMc.closeBtn", "moreMc.closeBtn", "wthrough1.wclsBtn",
+      "vidLoader"};
+  for (const char* item : {"Star1", "Star2", "Clue1", "Key1", "Black1", "Key2", "Black2", "Hand1", "ClrPiece1",
+                           "Eagle1", "Egg1", "Egg2", "Box1", "Eye1", "Eye2", "Clue2", "Box2", "Hand2", "ClrPiece2",
+                           "Eagle2", "ClrPpr", "Card1", "Card2", "Card3", "Crds", "Box3", "KeyIcon1", "KeyIcon2",
+                           "ClrPaper1", "ClrPaper2", "Clrs", "Piece1", "Dog1", "Dog2", "Scroll", "Piece2", "KeyIcon3"})
+    everywhere.push_back(std::string("speedControl.") + item);
+  for (const char* mark : {"ClrPpr.c1", "ClrPpr.c2", "Crds.c1.a1", "Crds.c2.a2", "Crds.c3.a3", "Clrs.c1", "Clrs.c2",
+                           "Box1.e1", "Box1.e2"})
+    everywhere.push_back(std::string("speedControl.") + mark);
+  auto clip = runtime_->create("Sym312456bol1_39");
+  for (int frame : {1, 2, 9, 45}) {
+    clip->gotoAndStopSilently(frame);
+    for (const auto& path : everywhere) EXPECT_TRUE(clip->find(path)) << path << " on frame " << frame;
+    EXPECT_TRUE(dynamic_cast<rt::TextContent*>(clip->find("times") ? clip->find("times")->content() : nullptr))
+        << "the clock text on frame " << frame;
+  }
+  // Every item rests on the frame code shows, with a second look.
+  for (const auto& path : everywhere) {
+    rt::Node* n = clip->find(path);
+    if (path.rfind("speedControl.", 0) != 0 || !n || !n->asClip() || path.find('.', 13) != std::string::npos) continue;
+    if (path == "speedControl.invBg" || path == "speedControl.helpBut") continue;
+    EXPECT_EQ(n->asClip()->totalFrames(), 2) << path;
+    EXPECT_TRUE(n->asClip()->symbol().stopsAt(1) && n->asClip()->symbol().stopsAt(2)) << path << " rests on its frames";
+  }
+  // The hotspots stand on their walls; the exit clip on "main".
+  struct Spot { const char* wall; std::vector<const char*> names; };
+  for (const Spot& s : {Spot{"main", {"mc1", "mc2", "mc3", "mc4", "mc5", "mc6", "mc7", "mc8", "dk.dk1"}},
+                        Spot{"f1", {"mc9", "mc10", "mc11", "mc12", "mc13", "mc14", "mc15", "mc24"}},
+                        Spot{"f2", {"mc16", "mc17", "mc18", "mc19", "mc20", "mc21", "mc22", "mc23"}},
+                        Spot{"f3", {"mc25", "mc26", "mc27", "mc28", "mc30", "mc31"}}}) {
+    clip->gotoAndStopSilently(*room->frameOfLabel(s.wall));
+    for (const char* n : s.names) EXPECT_TRUE(clip->find(n)) << n << " on " << s.wall;
+  }
+  clip->gotoAndStopSilently(*room->frameOfLabel("main"));
+  rt::Node* exit = clip->find("dk.dk1");
+  ASSERT_TRUE(exit && exit->asClip());
+  EXPECT_GE(exit->asClip()->totalFrames(), 41);
+}

@@ -89,3 +89,26 @@ TEST(Scenario, ABadScriptIsRefusedWithItsLine) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_FALSE(fs::exists(r.out / "never.json")) << "nothing runs before the script is checked";
 }
+
+TEST(Scenario, LookingAroundTheRoom) {
+  GameRun r = play("room_walk");
+  ASSERT_EQ(r.exitCode, 0);
+  struct Step { const char* state; const char* view; };
+  for (Step s : {Step{"01_main", "main"}, Step{"02_f1", "f1"}, Step{"03_f2", "f2"}, Step{"04_f3", "f3"},
+                 Step{"05_main_by_arrows", "main"}, Step{"06_f1_by_swipe", "f1"}, Step{"07_f3_by_swipe", "f3"},
+                 Step{"08_main_by_swipe", "main"}, Step{"09_closeup_main", "f4"}, Step{"10_closeup_f1", "f5"},
+                 Step{"11_back_to_f1", "f1"}, Step{"12_closeup_f2", "f6"}, Step{"13_closeup_f3", "f8"},
+                 Step{"14_back_to_f3", "f3"}}) {
+    auto st = r.state(s.state);
+    ASSERT_FALSE(st.is_null()) << s.state;
+    EXPECT_EQ(st["view"], s.view) << s.state;
+  }
+  EXPECT_EQ(r.state("01_main")["clock"], "01:05");
+  auto help = r.state("15_help");
+  EXPECT_EQ(help["pause"], true);
+  EXPECT_EQ(r.state("16_help_later")["clock"], help["clock"]) << "the help menu halts the clock";
+  EXPECT_EQ(r.state("17_help_closed")["pause"], false);
+  for (const char* shot : {"01_main", "02_f1", "03_f2", "04_f3", "09_closeup_main", "15_help"})
+    EXPECT_TRUE(fs::exists(r.out / (std::string(shot) + ".png"))) << shot;
+  fs::remove_all(r.out);
+}
