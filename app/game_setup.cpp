@@ -23,7 +23,7 @@ std::unique_ptr<shell::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const 
                                        const std::string& settingsFile, int scale) {
   rt.setTextFactory(rt::makeTextFactory(fonts));
   fonts.cache().setRenderScale(scale);
-  rt::loadAssets(rt.library(), assets, scale);
+  rt::loadAssets(rt.library(), assets, scale, rt::PageLoading::Lazy);
   std::vector<std::string> missing = rt.sound().verify(shell::soundIds());
   if (!missing.empty()) {
     std::string msg = "the game cannot start, a sound is missing or unreadable:";

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/loader.h"
+#include "render/render_list.h"
 #include "core/library.h"
 #include "render/texture.h"
 
@@ -466,6 +467,20 @@ TEST(ShippedArt, LoadsAtBothScales) {
     EXPECT_EQ(wall->srcW, 800 * scale);
     EXPECT_EQ(wall->srcH, 480 * scale);
   }
+}
+
+TEST(ShippedArt, LazyPagesDecodeWhenFirstDrawnToTheSamePixels) {
+  rt::Library eager, lazy;
+  rt::loadAssets(eager, ER_ASSET_DIR, 1);
+  rt::loadAssets(lazy, ER_ASSET_DIR, 1, rt::PageLoading::Lazy);
+  const rt::Graphic* g = lazy.graphic("demo/wall");
+  ASSERT_TRUE(g && g->texture);
+  EXPECT_TRUE(g->texture->rgba.empty()) << "nothing decoded before it is drawn";
+  EXPECT_GT(g->texture->width, 0);
+  rt::RenderList list;
+  rt::Sprite(g).render(list, {}, {}, rt::BlendMode::Normal);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(g->texture->rgba, eager.graphic("demo/wall")->texture->rgba);
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -40,6 +41,30 @@ void loadAtlasPage(Texture& tex, const std::filesystem::path& file, const std::s
     for (size_t c = 0; c < 3; ++c) tex.rgba[i + c] = static_cast<uint8_t>((src[i + c] * a + 127) / 255);
     tex.rgba[i + 3] = static_cast<uint8_t>(a);
   }
+}
+
+void deferAtlasPage(Texture& tex, const std::filesystem::path& file, const std::string& displayName, int width,
+                    int height) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AssetError(displayName + ": cannot read the file");
+  unsigned char head[64] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(head, static_cast<int>(in.gcount()), &w, &h, &channels))
+    throw AssetError(displayName + ": not a readable PNG (" + stbi_failure_reason() + ")");
+  if (w != width || h != height)
+    throw AssetError(displayName + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                     " pixels, the index says " + std::to_string(width) + " x " + std::to_string(height));
+  tex.width = width;
+  tex.height = height;
+  tex.loader = [file, displayName, width, height](Texture& t) {
+    try {
+      loadAtlasPage(t, file, displayName, width, height);
+    } catch (const AssetError& e) {
+      std::cerr << "escape-room: " << e.what() << "\n";
+      t.rgba.clear();
+    }
+  };
 }
 
 }  // namespace rt

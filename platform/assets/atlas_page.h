@@ -14,4 +14,10 @@ struct Texture;
 void loadAtlasPage(Texture& tex, const std::filesystem::path& file, const std::string& displayName, int width,
                    int height);
 
+// Checks the file's PNG header now and leaves the decoding to the page's first
+// use (Texture::ensureLoaded). A page that fails to decode then says so on
+// stderr once and draws nothing.
+void deferAtlasPage(Texture& tex, const std::filesystem::path& file, const std::string& displayName, int width,
+                    int height);
+
 }  // namespace rt

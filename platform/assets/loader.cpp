@@ -40,7 +40,8 @@ struct Page {
   int width, height;
 };
 
-std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index, const std::string& scaleKey) {
+std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index, const std::string& scaleKey,
+                            PageLoading loading) {
   const json& pages = field(field(index, "pages", kIndex), scaleKey.c_str(), std::string(kIndex) + ": pages");
   if (!pages.is_array()) fail(std::string(kIndex) + ": pages " + scaleKey, "expected a list");
   std::vector<Page> out;
@@ -53,7 +54,10 @@ std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index
       fail(where, "\"file\" must be a file name beside the index");
     int w = count(pages[i], "width", where), h = count(pages[i], "height", where);
     Texture& tex = lib.addTexture();
-    loadAtlasPage(tex, dir / file.get<std::string>(), file.get<std::string>(), w, h);
+    if (loading == PageLoading::Lazy)
+      deferAtlasPage(tex, dir / file.get<std::string>(), file.get<std::string>(), w, h);
+    else
+      loadAtlasPage(tex, dir / file.get<std::string>(), file.get<std::string>(), w, h);
     out.push_back({&tex, w, h});
   }
   return out;
@@ -128,7 +132,7 @@ void loadSymbols(Library& lib, const fs::path& dir) {
 
 }  // namespace
 
-void loadAssets(Library& lib, const std::filesystem::path& dir, int scale) {
+void loadAssets(Library& lib, const std::filesystem::path& dir, int scale, PageLoading loading) {
   if (scale != 1 && scale != 2) throw AssetError("art scale " + std::to_string(scale) + " is not 1 or 2");
   std::error_code ec;
   if (!fs::is_regular_file(dir / kIndex, ec))
@@ -139,7 +143,7 @@ void loadAssets(Library& lib, const std::filesystem::path& dir, int scale) {
     fail(kIndex, "not an atlas index of format 1 (pack the art again)");
 
   const std::string scaleKey = std::to_string(scale) + "x";
-  const std::vector<Page> pages = loadPages(lib, dir, index, scaleKey);
+  const std::vector<Page> pages = loadPages(lib, dir, index, scaleKey, loading);
   const json& graphics = field(index, "graphics", kIndex);
   if (!graphics.is_object()) fail(kIndex, "\"graphics\" must map names to pictures");
   for (const auto& [name, g] : graphics.items()) {

@@ -23,7 +23,10 @@ struct AssetError : std::runtime_error {
 // `dir`/symbols/**.json, then validates the whole library. Pixels are
 // premultiplied on load. On AssetError the library may hold part of the art and
 // should not be used.
-void loadAssets(Library& lib, const std::filesystem::path& dir, int scale);
+// With PageLoading::Lazy only the pages' headers are read now; each page is
+// decoded when something on it is first drawn.
+enum class PageLoading { Eager, Lazy };
+void loadAssets(Library& lib, const std::filesystem::path& dir, int scale, PageLoading pages = PageLoading::Eager);
 
 // One symbol file's object. Checks the format (types, fields, colours); the
 // rules between fields and between symbols are validateLibrary's.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace rt {
@@ -14,6 +15,17 @@ struct Texture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, premultiplied
   uint32_t version = 0;
+
+  // Pixels that arrive on first use: an atlas page is decoded when something
+  // on it is first drawn, so the game starts without decoding every page.
+  std::function<void(Texture&)> loader;
+  void ensureLoaded() const {
+    if (!loader) return;
+    auto& self = const_cast<Texture&>(*this);  // textures are never const objects; only their users are
+    auto load = std::move(self.loader);
+    self.loader = nullptr;
+    load(self);
+  }
 
   static uint64_t nextId();
   void resize(int w, int h) {
