@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "node_path.h"
+#include "state_file.h"
 
 namespace rt {
 
@@ -92,15 +93,7 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
 }
 
 nlohmann::json Runner::stateJson() {
-  nlohmann::json j = hooks_.gameState ? hooks_.gameState() : nlohmann::json::object();
-  for (const char* key : {"screen", "view", "store", "bar", "pause", "gameDisable", "backButOpt", "netStatus",
-                          "clock", "inputLocked"})
-    if (!j.contains(key)) j[key] = nullptr;
-  j["sounds"] = hooks_.takeSounds ? hooks_.takeSounds() : nlohmann::json::array();
-  j["urls"] = hooks_.takeUrls ? hooks_.takeUrls() : nlohmann::json::array();
-  j["time"] = rt_.now();
-  j["ended"] = rt_.quitRequested();
-  return j;
+  return stateFileJson(rt_, {hooks_.gameState, hooks_.takeSounds, hooks_.takeUrls});
 }
 
 nlohmann::json Runner::treeJson(const Node& n) {

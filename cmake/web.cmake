@@ -1,0 +1,67 @@
+# The browser build, configured with emcmake (-DER_NATIVE=OFF): the game
+# compiled to WebAssembly with the browser backend, laid out as a folder of
+# static files, ${CMAKE_BINARY_DIR}/site.
+#
+# The root CMakeLists.txt includes this file in place of looking for the
+# host's libraries, and calls er_add_web_app() once the game library exists.
+# The art is packed by a host-built packer (ER_PACKER), or taken ready packed
+# from a native build's asset folder (ER_WEB_ASSET_DIR).
+
+set(ER_WEB_ASSET_DIR "" CACHE PATH "A native build's packed asset folder to serve, instead of packing again")
+set(ER_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+
+# nlohmann-json is header-only: the host's Debian headers serve, but not the
+# rest of /usr/include, which would shadow the browser's C library.
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+  message(FATAL_ERROR "nlohmann/json.hpp is missing: install the Debian package nlohmann-json3-dev")
+endif()
+if(NOT EXISTS /usr/include/stb/stb_image.h)
+  message(FATAL_ERROR "stb/stb_image.h is missing: install the Debian package libstb-dev")
+endif()
+set(er_host_headers ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${er_host_headers})
+file(CREATE_LINK /usr/include/nlohmann ${er_host_headers}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${er_host_headers})
+
+# Loading reports broken art by exception; the browser's C++ library is built
+# for JavaScript-based exception handling.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+function(er_add_web_app)
+  set(web ${PROJECT_SOURCE_DIR}/platform/web)
+  file(GLOB web_sources CONFIGURE_DEPENDS ${web}/*.cpp)
+  file(GLOB web_libraries CONFIGURE_DEPENDS ${web}/*.js)
+  add_executable(escape-room-web ${PROJECT_SOURCE_DIR}/app/web_main.cpp ${PROJECT_SOURCE_DIR}/app/game_setup.cpp
+    ${web_sources} ${PROJECT_SOURCE_DIR}/platform/gl/gl_renderer.cpp)
+  target_include_directories(escape-room-web PRIVATE ${web})
+  target_link_libraries(escape-room-web PRIVATE er_game er_platform er_warnings)
+  set_target_properties(escape-room-web PROPERTIES OUTPUT_NAME escape-room SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${ER_WEB_SITE})
+  target_link_options(escape-room-web PRIVATE
+    -sENVIRONMENT=web
+    -sUSE_WEBGL2=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sFULL_ES2=0
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8)
+  foreach(lib ${web_libraries})
+    target_link_options(escape-room-web PRIVATE "--js-library=${lib}")
+  endforeach()
+  set_property(TARGET escape-room-web APPEND PROPERTY LINK_DEPENDS ${web_libraries})
+
+  if(ER_WEB_ASSET_DIR)
+    set(assets ${ER_WEB_ASSET_DIR})
+  else()
+    set(assets ${ER_ASSET_DIR})
+  endif()
+  # Runs every build; it copies only what changed.
+  add_custom_target(er_web_site ALL
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${web}/page -DASSETS=${assets} -DSITE=${ER_WEB_SITE} -P ${web}/site.cmake
+    COMMENT "Laying out the site in ${ER_WEB_SITE}"
+    VERBATIM)
+  add_dependencies(er_web_site escape-room-web)
+  if(TARGET er_assets)
+    add_dependencies(er_web_site er_assets)
+  endif()
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+// The state file's object: the game's part, then what the runtime and the
+// services add. The headless runner writes it; the browser build hands it to
+// its page, so a test reads the same fields either way.
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "core/runtime.h"
+
+namespace rt {
+
+struct StateSources {
+  // The game's part (screen, view, store, ...); fields it leaves out are null.
+  std::function<nlohmann::json()> gameState;
+  // Sounds played and addresses opened since the last state.
+  std::function<nlohmann::json()> takeSounds;
+  std::function<nlohmann::json()> takeUrls;
+};
+
+nlohmann::json stateFileJson(const Runtime& runtime, const StateSources& sources);
+
+}  // namespace rt

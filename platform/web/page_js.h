@@ -1,0 +1,40 @@
+#pragma once
+// The functions of the page's JavaScript libraries (page.js, audio.js,
+// http.js, system.js beside this file), as the C++ side calls them.
+
+#include <emscripten/emscripten.h>
+
+extern "C" {
+
+// --- page.js ---
+// Sets up the canvas and the page's listeners (touch, mouse, Escape and the
+// back button, hiding and showing) and the page's test functions.
+void er_page_install();
+// Sizes the canvas to its CSS box in device pixels; writes the size and
+// returns 1 when it changed.
+int er_page_fit_canvas(int* width, int* height);
+// The first frame is drawn: the loading screen goes.
+void er_page_ready();
+// The game cannot run: shows `message` instead of the loading screen.
+void er_page_fail(const char* message);
+// Replaces the page with the closed notice.
+void er_page_close();
+// Goes back in history, out of the game's page.
+void er_page_leave();
+
+// --- audio.js ---
+void er_audio_init();
+void er_audio_prepare(const char* id, const char* path);
+void er_audio_play(int channel, const char* id, const char* path, int loops, double startMs, double volume);
+void er_audio_volume(int channel, double volume);
+void er_audio_stop_all();
+void er_audio_close();
+
+// --- http.js --- (ids are whole numbers below 2^53)
+void er_http_get(double id, const char* url, double timeoutMs, double maxBytes, int wantBody);
+void er_http_cancel(double id);
+
+// --- system.js ---
+void er_system_open(const char* url);
+void er_system_keep_awake(int on);
+}
