@@ -33,8 +33,13 @@ function(er_add_web_app)
   set(web ${PROJECT_SOURCE_DIR}/platform/web)
   file(GLOB web_sources CONFIGURE_DEPENDS ${web}/*.cpp)
   file(GLOB web_libraries CONFIGURE_DEPENDS ${web}/*.js)
+  # The GL renderer is the window's too; WebGL 1 is OpenGL ES 2 for it.
+  file(GLOB gl_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/gl/*.cpp)
+  if(NOT gl_sources)
+    message(FATAL_ERROR "the browser build draws with the GL renderer in platform/gl, which is missing")
+  endif()
   add_executable(escape-room-web ${PROJECT_SOURCE_DIR}/app/web_main.cpp ${PROJECT_SOURCE_DIR}/app/game_setup.cpp
-    ${web_sources} ${PROJECT_SOURCE_DIR}/platform/gl/gl_renderer.cpp)
+    ${web_sources} ${gl_sources})
   target_include_directories(escape-room-web PRIVATE ${web})
   target_link_libraries(escape-room-web PRIVATE er_game er_platform er_warnings)
   set_target_properties(escape-room-web PROPERTIES OUTPUT_NAME escape-room SUFFIX .js
