@@ -1,0 +1,61 @@
+#pragma once
+// Draws a render list with OpenGL ES 2 (WebGL 1 in the browser, or a desktop
+// GL 2.1 context where ES is refused). It aims at what the CPU compositor
+// draws: the same coverage and sampling rules, colour transforms on
+// unpremultiplied colour, premultiplied "over", an exact difference blend
+// (through a copy of what lies below) and glows blurred on a layer of their own.
+//
+// Every GL call of the game is in gl_renderer.cpp; the caller only makes a
+// context current before constructing the renderer and keeps it current.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "render/render_list.h"
+
+namespace rt {
+
+struct GlError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class GlRenderer {
+ public:
+  struct Stats {
+    int drawCalls = 0;       // glDrawElements/glDrawArrays of the last frame
+    int uploads = 0;         // textures sent to the GPU during the last frame
+    int layers = 0;          // groups drawn through a layer of their own
+    size_t cachedTextures = 0;
+  };
+
+  // Needs a current context. Throws GlError when a shader does not compile or
+  // link, naming the shader and quoting the driver's log.
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Clears the window's framebuffer (width × height pixels, the stage) to the
+  // opaque background 0xRRGGBB and draws the list over it.
+  void drawFrame(const RenderList& list, int width, int height, uint32_t background);
+
+  // The framebuffer's pixels as premultiplied RGBA, rows top to bottom (tests
+  // and screenshots of the window).
+  std::vector<uint8_t> readPixels(int x, int y, int w, int h, int framebufferHeight) const;
+
+  const Stats& stats() const { return stats_; }
+  // "OpenGL ES 3.2 Mesa ..." and the like, for messages.
+  const char* version() const;
+  // GL textures of Texture ids not drawn for this many frames are deleted, so
+  // pictures that are gone give their memory back.
+  static constexpr uint64_t kEvictAfterFrames = 600;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Stats stats_;
+};
+
+}  // namespace rt

@@ -1,0 +1,64 @@
+#pragma once
+// The game's window: SDL2 video, one resizable high-DPI window and its GL
+// context (OpenGL ES 2, or desktop GL 2.1 where ES is refused), presented with
+// vsync or, without it, paced to 60 Hz. The stage is the drawable size in
+// pixels, which on a high-DPI screen is larger than the window's size in points.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace rt {
+
+struct WindowError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+  std::string title = "Escape Room";
+  int width = 1200, height = 720;  // window size in screen points
+  bool hidden = false;             // tests and benchmarks draw without showing it
+  enum class Api { Auto, Es, Desktop } api = Api::Auto;  // Auto: ES 2, else desktop 2.1
+
+  // --- the loop ---
+  std::string record;              // a file to record the game into as a runner script
+  std::vector<std::string> notes;  // lines for the recording's header (settings, art scale)
+  bool reportFirstFrame = false;   // print "first-frame <unix ns>" on stdout at the first present
+  double quitAfterMs = 0;          // > 0: end the loop after this long (benchmarks)
+};
+
+class SdlWindow {
+ public:
+  // Starts SDL's video and opens the window with its context. Throws
+  // WindowError naming what is missing ("cannot create an OpenGL ES 2 context: ...").
+  explicit SdlWindow(const WindowOptions& o);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* handle() const { return window_; }
+  // The stage: the drawable size in pixels.
+  void drawableSize(int& w, int& h) const;
+  // Window points to drawable pixels (2 on a typical high-DPI screen).
+  void pixelScale(double& sx, double& sy) const;
+  bool isEs() const { return es_; }
+  bool vsync() const { return vsync_; }
+
+  // Shows the frame; without vsync, waits so frames come at most 60 times a second.
+  void present();
+
+ private:
+  bool createContext(bool es, std::string& error);
+
+  const WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  bool es_ = true;
+  bool vsync_ = false;
+  uint64_t lastPresent_ = 0;  // performance counter
+};
+
+}  // namespace rt

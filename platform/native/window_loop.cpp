@@ -1,0 +1,94 @@
+#include "window_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "gl/gl_renderer.h"
+#include "loop_driver.h"
+#include "recorder.h"
+#include "render/render_tree.h"
+#include "sdl_input.h"
+
+namespace rt {
+
+namespace {
+
+// A stall (the process stopped, a blocking window drag) counts as this long,
+// so the game does not race through the time it was not running.
+constexpr uint64_t kMaxStepMs = 250;
+
+}  // namespace
+
+int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::ostream* record) {
+  GlRenderer renderer;
+  SdlInput input(window);
+  std::unique_ptr<Recorder> recorder;
+  if (record)
+    recorder = std::make_unique<Recorder>(*record, runtime.stage().stageWidth(), runtime.stage().stageHeight(),
+                                          o.notes, runtime.now());
+  LoopDriver driver(runtime, recorder.get());
+  RenderList list;
+  std::vector<UserEvent> events;
+
+  // A runtime made for another size learns the window's at once.
+  if (runtime.stage().stageWidth() != input.stageWidth() || runtime.stage().stageHeight() != input.stageHeight()) {
+    UserEvent e{UserEvent::Kind::Resize};
+    e.w = input.stageWidth();
+    e.h = input.stageHeight();
+    events.push_back(e);
+  }
+
+  const double start = runtime.now();
+  double clock = start;
+  uint64_t prev = SDL_GetTicks64();
+  uint64_t drawnVersion = 0;
+  bool firstFrame = true;
+  while (true) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) input.handle(e, events);
+    input.checkSize(events);
+    if (input.quit()) return 0;
+
+    uint64_t ticks = SDL_GetTicks64();
+    clock += static_cast<double>(std::min(ticks - prev, kMaxStepMs));
+    prev = ticks;
+    driver.advance(clock, events);
+    events.clear();
+    if (recorder) recorder->flush();
+    if (runtime.quitRequested()) return runtime.exitCode();
+    if (o.quitAfterMs > 0 && clock - start >= o.quitAfterMs) return 0;
+
+    bool redraw = input.takeRedraw();
+    bool drew = false;
+    if (input.visible() && (redraw || sceneVersion() != drawnVersion)) {
+      drawnVersion = sceneVersion();
+      buildStageList(runtime.stage(), list);
+      renderer.drawFrame(list, input.stageWidth(), input.stageHeight(), runtime.stage().background());
+      window.present();
+      drew = true;
+      if (firstFrame && o.reportFirstFrame) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+        std::cout << "first-frame " << ns << std::endl;
+      }
+      firstFrame = false;
+    }
+    if (!drew) {
+      // Presenting paces a changing scene; a still one sleeps until something is due.
+      double due = std::min(runtime.nextWakeup(), driver.nextMoveDue());
+      if (o.quitAfterMs > 0) due = std::min(due, start + o.quitAfterMs);
+      // The clock counts whole milliseconds, so a time due within one is
+      // reached at the next: sleep up to it rather than spin through it.
+      double ms = due - clock - static_cast<double>(SDL_GetTicks64() - prev);
+      if (ms > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(ms, 1000.0))));
+    }
+  }
+}
+
+}  // namespace rt

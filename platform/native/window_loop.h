@@ -1,0 +1,20 @@
+#pragma once
+// The window's main loop. Each pass: SDL's events become the game's; the game
+// runs up to now and gets them (LoopDriver); the stage is drawn and presented
+// only when the scene changed or the window needs it; and when nothing changed
+// the loop sleeps in SDL until the runtime's next due time or an event, so an
+// idle game costs next to nothing.
+
+#include <ostream>
+
+#include "core/runtime.h"
+#include "sdl_window.h"
+
+namespace rt {
+
+// Plays until the window is closed (returns 0), the game ends (its exit
+// code) or options.quitAfterMs have passed (0). Records into `record` when
+// given. Throws GlError when the window's GL cannot run the renderer.
+int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& options, std::ostream* record = nullptr);
+
+}  // namespace rt
