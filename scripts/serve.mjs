@@ -7,6 +7,7 @@
 // port. Prints "serving DIR at http://HOST:PORT/" once it listens.
 import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
+import { networkInterfaces } from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 
@@ -136,6 +137,13 @@ async function main() {
     const { port } = server.address();
     const shown = o.host.includes(':') ? `[${o.host}]` : o.host;
     process.stdout.write(`serving ${root} at http://${shown}:${port}/\n`);
+    if (o.host === '0.0.0.0' || o.host === '::') {
+      // Where a phone on the same network finds it.
+      for (const list of Object.values(networkInterfaces()))
+        for (const a of list || [])
+          if (!a.internal && a.family === 'IPv4') process.stdout.write(`  from the network: http://${a.address}:${port}/\n`);
+    }
+    process.stdout.write('Ctrl-C stops it.\n');
   });
   const stop = () => server.close(() => process.exit(0));
   process.on('SIGINT', stop);
