@@ -121,6 +121,8 @@ class RoomClip : public rt::Behaviour {
   void setUp();
   void viewAction(int frame);
   void armHotspots(std::string_view wall);
+  void stepWall(int step);
+  void stepBack();
   void navButton(const char* name, const char* handler, void (RoomClip::*fn)());
   void setArrowAlpha(double a);
   rt::Node* child(std::string_view path) const;

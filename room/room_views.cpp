@@ -1,5 +1,6 @@
 // The room's set-up, its views, navigation by arrows, hotspots and swipes, and
 // the input lock.
+#include <iterator>
 #include <string>
 
 #include "core/runtime.h"
@@ -103,26 +104,36 @@ void RoomClip::armHotspots(std::string_view wall) {
   }
 }
 
+// The wall `step` walls along from the one shown (-1 left, +1 right), if any.
+void RoomClip::stepWall(int step) {
+  const std::string_view v = viewLabel();
+  const int count = static_cast<int>(std::size(kWalls));
+  for (int i = 0; i < count; ++i)
+    if (kWalls[i] == v && i + step >= 0 && i + step < count) {
+      showView(kWalls[i + step]);
+      return;
+    }
+}
+
+// From a close-up, the wall it belongs to.
+void RoomClip::stepBack() {
+  const View* v = viewOfLabel(viewLabel());
+  if (v && v->kind == ViewKind::CloseUp) showView(v->back);
+}
+
 void RoomClip::leftbtnFun() {
   playSound("Arrowsnd");
-  std::string_view v = viewLabel();
-  if (v == "f1") showView("main");
-  else if (v == "f2") showView("f1");
-  else if (v == "f3") showView("f2");
+  stepWall(-1);
 }
 
 void RoomClip::rightbtnFun() {
   playSound("Arrowsnd");
-  std::string_view v = viewLabel();
-  if (v == "main") showView("f1");
-  else if (v == "f1") showView("f2");
-  else if (v == "f2") showView("f3");
+  stepWall(+1);
 }
 
 void RoomClip::downbtnFun() {
   playSound("Arrowsnd");
-  const View* v = viewOfLabel(viewLabel());
-  if (v && v->kind == ViewKind::CloseUp) showView(v->back);
+  stepBack();
 }
 
 void RoomClip::SwipeAndTap() {
@@ -157,31 +168,21 @@ void RoomClip::onTouchEnd(rt::Point p) {
   const double line = abi ? abi->y() : 1e9;
   const bool dragging = MyVar::instance().IsClick;
   const bool level = y0 - 100 < p.y && p.y < y0 + 100 && p.y < line;
+  // The first rule whose geometry matches decides, even when its button is hidden.
   if (p.x < x0 - 150 && level) {
     if (visible("rightbtn") && !dragging) {
-      std::string_view v = viewLabel();
       remov();
-      if (v == "main") showView("f1");
-      else if (v == "f1") showView("f2");
-      else if (v == "f2") showView("f3");
+      stepWall(+1);
     }
-    return;
-  }
-  if (p.x > x0 + 150 && level) {
+  } else if (p.x > x0 + 150 && level) {
     if (visible("leftbtn") && !dragging) {
-      std::string_view v = viewLabel();
       remov();
-      if (v == "f1") showView("main");
-      else if (v == "f2") showView("f1");
-      else if (v == "f3") showView("f2");
+      stepWall(-1);
     }
-    return;
-  }
-  if (p.y < y0 - 150 && x0 - 100 < p.x && p.x < x0 + 100) {
+  } else if (p.y < y0 - 150 && x0 - 100 < p.x && p.x < x0 + 100) {
     if (visible("downbtn") && !dragging) {
-      const View* v = viewOfLabel(viewLabel());
       remov();
-      if (v && v->kind == ViewKind::CloseUp) showView(v->back);
+      stepBack();
     }
   }
 }

@@ -28,48 +28,56 @@ void SoundPanel::showVolume(const char* track, double volume) {
     field->setText(std::to_string(volumePercent(volume)));
 }
 
+// The two tracks differ only in their names and fields.
+struct SoundPanel::Track {
+  const char* name;
+  const char* drag;
+  const char* stop;
+  const char* update;
+  rt::Rect SoundPanel::*trackBounds;
+  double SoundPanel::*xPos;
+  double SoundPanel::*yPos;
+  double SoundPanel::*widthPos;
+  double SoundPanel::*heightPos;
+  rt::Rect SoundPanel::*bounds;
+  void (SoundPanel::*setCurVolume)();
+  void (SoundPanel::*setVolume)();
+  double ShellClip::*volume;
+};
+
 void SoundPanel::setUp() {
-  rt::Node* track = clip().child("track_mc");
-  rt::Node* track1 = clip().child("sound_mc");
-  rt::Node* k = knob("track_mc");
-  rt::Node* k1 = knob("sound_mc");
-  if (!track || !track1 || !k || !k1) return;
+  static const Track tracks[] = {
+      {"track_mc", "dragSlider", "stopSlider", "setVolume", &SoundPanel::trackBounds, &SoundPanel::xPos,
+       &SoundPanel::yPos, &SoundPanel::widthPos, &SoundPanel::heightPos, &SoundPanel::bounds,
+       &SoundPanel::setCurVolume, &SoundPanel::setVolume, &ShellClip::soundVolume},
+      {"sound_mc", "dragSlider1", "stopSlider1", "setVolume1", &SoundPanel::trackBounds1, &SoundPanel::xPos1,
+       &SoundPanel::yPos1, &SoundPanel::widthPos1, &SoundPanel::heightPos1, &SoundPanel::bounds1,
+       &SoundPanel::setCurVolume1, &SoundPanel::setVolume1, &ShellClip::svol},
+  };
+  for (const Track& t : tracks) setUpTrack(t);
+}
 
-  trackBounds = track->bounds(track);
-  xPos = 0;
-  yPos = trackBounds.y;
-  widthPos = trackBounds.width - k->width();
-  heightPos = 0;
-  bounds = {xPos, yPos, widthPos, heightPos};
-  setCurVolume();
+void SoundPanel::setUpTrack(const Track& t) {
+  rt::Node* track = clip().child(t.name);
+  rt::Node* k = knob(t.name);
+  if (!track || !k) return;
+  this->*t.trackBounds = track->bounds(track);
+  this->*t.xPos = 0;
+  this->*t.yPos = (this->*t.trackBounds).y;
+  this->*t.widthPos = (this->*t.trackBounds).width - k->width();
+  this->*t.heightPos = 0;
+  this->*t.bounds = {this->*t.xPos, this->*t.yPos, this->*t.widthPos, this->*t.heightPos};
+  (this->*t.setCurVolume)();
   k->setButtonMode(true);
-  on(*k, rt::EventType::Press, "dragSlider", [this, k](rt::Event&) {
-    runtime().input().startDrag(*k, false, bounds);
-    runtime().onFrame({this, "setVolume"}, [this] { setVolume(); }, guard());
+  on(*k, rt::EventType::Press, t.drag, [this, k, &t](rt::Event&) {
+    runtime().input().startDrag(*k, false, this->*t.bounds);
+    runtime().onFrame({this, t.update}, [this, &t] { (this->*t.setVolume)(); }, guard());
   });
-  on(runtime().stage(), rt::EventType::Release, "stopSlider", [this](rt::Event&) {
-    if (runtime().input().dragged() == knob("track_mc")) runtime().input().stopDrag();
-    runtime().offFrame({this, "setVolume"});
+  on(runtime().stage(), rt::EventType::Release, t.stop, [this, &t](rt::Event&) {
+    if (runtime().input().dragged() == knob(t.name)) runtime().input().stopDrag();
+    runtime().offFrame({this, t.update});
   });
-  showVolume("track_mc", shell().soundVolume);
-
-  trackBounds1 = track1->bounds(track1);
-  xPos1 = 0;
-  yPos1 = trackBounds1.y;
-  widthPos1 = trackBounds1.width - k1->width();
-  heightPos1 = 0;
-  bounds1 = {xPos1, yPos1, widthPos1, heightPos1};
-  setCurVolume1();
-  k1->setButtonMode(true);
-  on(*k1, rt::EventType::Press, "dragSlider1", [this, k1](rt::Event&) {
-    runtime().input().startDrag(*k1, false, bounds1);
-    runtime().onFrame({this, "setVolume1"}, [this] { setVolume1(); }, guard());
-  });
-  on(runtime().stage(), rt::EventType::Release, "stopSlider1", [this](rt::Event&) {
-    if (runtime().input().dragged() == knob("sound_mc")) runtime().input().stopDrag();
-    runtime().offFrame({this, "setVolume1"});
-  });
-  showVolume("sound_mc", shell().svol);
+  showVolume(t.name, shell().*t.volume);
 }
 
 void SoundPanel::setCurVolume() {

@@ -28,6 +28,7 @@ class SoundPanel : public rt::Behaviour {
  private:
   struct Track;
   void setUp();
+  void setUpTrack(const Track& t);
   ShellClip& shell() const;
   rt::Node* knob(const char* track) const;
   void showVolume(const char* track, double volume);
