@@ -154,8 +154,10 @@ TEST_F(PackedArt, RegionsAreTheViewBoxAtEachScale) {
     EXPECT_EQ(red->srcW, 30 * scale);
     EXPECT_EQ(red->srcH, 10 * scale);
 
-    // Both on the one page, inside it and apart from each other.
-    ASSERT_TRUE(ring->texture && ring->texture == red->texture);
+    // Each folder on pages of its own (what one screen shows lies together),
+    // every region inside its page.
+    ASSERT_TRUE(ring->texture && red->texture);
+    EXPECT_NE(ring->texture, red->texture);
     for (const rt::Graphic* g : {ring, red}) {
       EXPECT_LE(g->srcX + g->srcW, g->texture->width);
       EXPECT_LE(g->srcY + g->srcH, g->texture->height);

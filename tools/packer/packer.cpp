@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -145,8 +146,16 @@ void rasterizeAll(std::vector<Picture>& pictures, const PackOptions& o, const fs
 // filling each picture's region into `graphics`.
 nlohmann::json writePages(const std::vector<Picture>& pictures, int s, const fs::path& dir,
                           nlohmann::json& graphics) {
+  // A picture's folder is its group: the pictures of one screen lie in one folder.
   std::vector<Size> sizes;
-  for (const Picture& p : pictures) sizes.push_back(p.pixels[s]);
+  std::map<std::string, int> groups;
+  for (const Picture& p : pictures) {
+    Size size = p.pixels[s];
+    const size_t slash = p.name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : p.name.substr(0, slash);
+    size.group = groups.emplace(folder, static_cast<int>(groups.size())).first->second;
+    sizes.push_back(size);
+  }
   Packing packing = packShelves(sizes, kMaxPageSide, kPadding);
 
   std::vector<Image> pages;

@@ -12,6 +12,7 @@ struct Shelf {
 };
 
 struct Page {
+  int group = 0;
   std::vector<Shelf> shelves;
   int nextY = 0;  // top of the next shelf
   int usedW = 0, usedH = 0;
@@ -24,6 +25,7 @@ Packing packShelves(const std::vector<Size>& sizes, int maxSide, int padding) {
   std::vector<size_t> order(sizes.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (sizes[a].group != sizes[b].group) return sizes[a].group < sizes[b].group;
     if (sizes[a].height != sizes[b].height) return sizes[a].height > sizes[b].height;
     return sizes[a].width > sizes[b].width;
   });
@@ -59,13 +61,13 @@ Packing packShelves(const std::vector<Size>& sizes, int maxSide, int padding) {
     Slot& slot = out.slots[i];
     bool placed = false;
     for (size_t p = 0; p < pages.size() && !placed; ++p) {
-      if (placeOn(pages[p], s, slot)) {
+      if (pages[p].group == s.group && placeOn(pages[p], s, slot)) {
         slot.page = static_cast<int>(p);
         placed = true;
       }
     }
     if (!placed) {
-      pages.push_back(Page{{}, padding, 0, 0});
+      pages.push_back(Page{s.group, {}, padding, 0, 0});
       placeOn(pages.back(), s, slot);
       slot.page = static_cast<int>(pages.size() - 1);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Packs rectangles onto atlas pages in shelves: tallest first, each on the first
-// shelf of the first page it fits on. The result depends only on the input order
+// Packs rectangles onto atlas pages in shelves, group by group: tallest first,
+// each on the first shelf of the first page of its group it fits on. The result depends only on the input order
 // and sizes, so the same art always packs the same way.
 
 #include <vector>
@@ -9,6 +9,9 @@ namespace pack {
 
 struct Size {
   int width = 0, height = 0;
+  // Pictures of one group share pages only with each other, so what is shown
+  // together (one screen's art) lies on few pages.
+  int group = 0;
 };
 
 struct Slot {
