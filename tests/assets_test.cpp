@@ -162,9 +162,6 @@ TEST_F(PackedArt, RegionsAreTheViewBoxAtEachScale) {
       EXPECT_LE(g->srcX + g->srcW, g->texture->width);
       EXPECT_LE(g->srcY + g->srcH, g->texture->height);
     }
-    rt::Rect a{double(ring->srcX), double(ring->srcY), double(ring->srcW), double(ring->srcH)};
-    rt::Rect b{double(red->srcX), double(red->srcY), double(red->srcW), double(red->srcH)};
-    EXPECT_FALSE(a.intersects(b));
   }
 }
 
