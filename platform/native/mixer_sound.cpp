@@ -187,7 +187,9 @@ std::vector<std::string> MixerSound::verify(const std::vector<std::string>& ids)
   std::vector<std::string> problems;
   for (const std::string& id : ids) {
     SoundFileInfo info;
-    std::string problem = readSoundFile(folder_, id, true, info);
+    // With a device the mixer decodes the whole file just below, so checking
+    // the stream's head and end is enough here; without one, decode it all.
+    std::string problem = readSoundFile(folder_, id, !open_, info);
     if (problem.empty() && open_) {
       std::filesystem::path path = soundPath(folder_, id);
       auto it = chunks_.find(id);
