@@ -1,5 +1,7 @@
 #include "sdl_window.h"
 
+#include <string_view>
+
 #include <SDL.h>
 
 namespace rt {
@@ -34,6 +36,15 @@ SdlWindow::SdlWindow(const WindowOptions& o) : options_(o) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+  // Without a display SDL may fall back to drawing off screen: a game nobody
+  // can see. Only an explicit request (tests, benchmarks) gets that.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+      !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw WindowError("cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY, or run under Xvfb)");
+  }
   std::string esError, desktopError;
   bool made = false;
   if (o.api != WindowOptions::Api::Desktop) made = createContext(true, esError);
