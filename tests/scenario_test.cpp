@@ -2,6 +2,7 @@
 // report would be replayed: scripts in tests/scenarios, checked by their state files.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -26,7 +27,7 @@ struct GameRun {
   }
 };
 
-GameRun play(const std::string& scenario, std::vector<std::string> extra = {}) {
+GameRun play(const std::string& scenario, std::vector<std::string> extra = {}, const fs::path& errors = {}) {
   GameRun r;
   r.out = fs::temp_directory_path() / ("er-scenario-" + scenario + "-" + std::to_string(::getpid()));
   fs::remove_all(r.out);
@@ -37,8 +38,13 @@ GameRun play(const std::string& scenario, std::vector<std::string> extra = {}) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return r;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return r;
   int status = 0;
   waitpid(pid, &status, 0);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -110,5 +116,22 @@ TEST(Scenario, LookingAroundTheRoom) {
   EXPECT_EQ(r.state("17_help_closed")["pause"], false);
   for (const char* shot : {"01_main", "02_f1", "03_f2", "04_f3", "09_closeup_main", "15_help"})
     EXPECT_TRUE(fs::exists(r.out / (std::string(shot) + ".png"))) << shot;
+  fs::remove_all(r.out);
+}
+
+TEST(Scenario, AMissingSoundStopsTheStartWithAClearMessage) {
+  // A copy of the packed art with one effect gone.
+  fs::path assets = fs::temp_directory_path() / ("er-assets-" + std::to_string(::getpid()));
+  fs::remove_all(assets);
+  fs::copy(ER_ASSET_DIR, assets, fs::copy_options::recursive);
+  fs::remove(assets / "sounds" / "fix.ogg");
+  fs::path errors = assets / "errors.txt";
+  GameRun r = play("shell_flow", {"--assets", assets.string()}, errors);
+  EXPECT_EQ(r.exitCode, 1);
+  std::ifstream f(errors);
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("sound \"fix\""), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(r.out / "1_start.json")) << "the game did not start";
+  fs::remove_all(assets);
   fs::remove_all(r.out);
 }
