@@ -17,6 +17,7 @@
 #include "render/font.h"
 #include "render/glyph_text.h"
 #include "support/room_world.h"
+#include "support/text_fields.h"
 
 #ifdef ER_ASSET_DIR
 
@@ -264,32 +265,21 @@ TEST(RoomArt, EveryWordFitsItsFieldInTheGamesFont) {
   rt::Library lib;
   rt::loadAssets(lib, ER_ASSET_DIR, 1);
   rt::Fonts fonts(std::filesystem::path(ER_SOURCE_DIR) / "assets/fonts");
-  std::vector<std::string> todo = {"Sym312456bol1_39"};
-  std::set<std::string> seen;
-  int fields = 0;
-  while (!todo.empty()) {
-    std::string cls = todo.back();
-    todo.pop_back();
-    if (!seen.insert(cls).second) continue;
-    const rt::SymbolDef* def = lib.symbol(cls);
-    ASSERT_TRUE(def) << cls;
-    for (const rt::Layer& layer : def->layers)
-      for (const rt::Placement& p : layer.placements) {
-        if (p.kind == rt::Placement::Kind::Clip) todo.push_back(p.ref);
-        if (p.kind != rt::Placement::Kind::Text) continue;
-        ++fields;
-        EXPECT_GE(p.text.size, 14) << cls << ": \"" << p.text.text << "\" is too small to read";
-        std::vector<std::string> shown = {p.text.text};
-        if (p.instanceName == "times") shown = {"59:59", "100:00"};  // the clock grows a digit after 99 minutes
-        for (const std::string& t : shown) {
-          rt::TextSpec spec = p.text;
-          spec.text = t;
-          rt::GlyphText field(spec, fonts);
-          EXPECT_LE(field.layout().width, p.text.width) << cls << ": \"" << t << "\" is wider than its field";
-        }
-      }
+  std::vector<std::string> missing;
+  auto fields = fixture::textFields(lib, "Sym312456bol1_39", {}, missing);
+  EXPECT_TRUE(missing.empty()) << missing.front();
+  for (const auto& [cls, p] : fields) {
+    EXPECT_GE(p->text.size, 14) << cls << ": \"" << p->text.text << "\" is too small to read";
+    std::vector<std::string> shown = {p->text.text};
+    if (p->instanceName == "times") shown = {"59:59", "100:00"};  // the clock grows a digit after 99 minutes
+    for (const std::string& t : shown) {
+      rt::TextSpec spec = p->text;
+      spec.text = t;
+      rt::GlyphText field(spec, fonts);
+      EXPECT_LE(field.layout().width, p->text.width) << cls << ": \"" << t << "\" is wider than its field";
+    }
   }
-  EXPECT_GT(fields, 20);  // the walk reached the panels and the items
+  EXPECT_GT(fields.size(), 20u);  // the walk reached the panels and the items
 }
 
 TEST(RoomArt, TheExitDoorRestsClosedAndSwingsOpenOntoDaylight) {

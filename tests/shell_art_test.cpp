@@ -13,6 +13,7 @@
 #include "assets/loader.h"
 #include "render/font.h"
 #include "render/glyph_text.h"
+#include "support/text_fields.h"
 #include "support/shell_world.h"
 
 #ifdef ER_ASSET_DIR
@@ -208,26 +209,14 @@ TEST(ShellArt, EveryWordFitsItsFieldInTheGamesFont) {
   loadPackedArt(lib);
   rt::Fonts fonts(std::filesystem::path(ER_SOURCE_DIR) / "assets/fonts");
   // The shell's symbols, reached from the root; the room brings its own.
-  std::vector<std::string> todo = {"AppRoot"};
-  std::set<std::string> seen;
-  int fields = 0;
-  while (!todo.empty()) {
-    std::string cls = todo.back();
-    todo.pop_back();
-    if (cls == "Sym312456bol1_39" || !seen.insert(cls).second) continue;
-    const rt::SymbolDef* def = lib.symbol(cls);
-    ASSERT_TRUE(def) << cls;
-    for (const rt::Layer& layer : def->layers)
-      for (const rt::Placement& p : layer.placements) {
-        if (p.kind == rt::Placement::Kind::Clip) todo.push_back(p.ref);
-        if (p.kind != rt::Placement::Kind::Text) continue;
-        ++fields;
-        rt::GlyphText field(p.text, fonts);
-        EXPECT_LE(field.layout().width, p.text.width)
-            << cls << ": \"" << p.text.text << "\" is wider than its field";
-      }
+  std::vector<std::string> missing;
+  auto fields = fixture::textFields(lib, "AppRoot", {"Sym312456bol1_39"}, missing);
+  EXPECT_TRUE(missing.empty()) << missing.front();
+  for (const auto& [cls, p] : fields) {
+    rt::GlyphText field(p->text, fonts);
+    EXPECT_LE(field.layout().width, p->text.width) << cls << ": \"" << p->text.text << "\" is wider than its field";
   }
-  EXPECT_GT(fields, 30);  // the walk reached the screens' texts
+  EXPECT_GT(fields.size(), 30u);  // the walk reached the screens' texts
 }
 
 TEST(ShellArt, TheLoadingIndicatorTurnsUntilTheRoomHidesIt) {
