@@ -1,5 +1,7 @@
 #include "screenshot.h"
 
+#include "node_path.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -11,20 +13,6 @@
 
 namespace rt {
 
-namespace {
-
-void fillRect(RenderList& list, Rect r, uint32_t argb) {
-  RenderCommand c;
-  c.kind = RenderCommand::Kind::Fill;
-  c.srcX = static_cast<float>(r.x);
-  c.srcY = static_cast<float>(r.y);
-  c.srcW = static_cast<float>(r.width);
-  c.srcH = static_cast<float>(r.height);
-  c.fill = argb;
-  list.push(c);
-}
-
-}  // namespace
 
 void writeStagePng(const Stage& stage, const std::filesystem::path& file) { snapshot(stage).writePng(file); }
 
@@ -41,11 +29,12 @@ void writeContactSheet(Runtime& rt, std::string_view className, const std::files
                        const std::vector<std::string>& hide) {
   std::shared_ptr<Clip> clip = rt.create(className);
   const int frames = clip->totalFrames();
-  // One cell size for every frame: the union of the frames' bounds.
+  // One cell size for every frame: the union of what the frames show.
   Rect all;
   for (int f = 1; f <= frames; ++f) {
     clip->gotoAndStopSilently(f);
-    all = all.united(clip->bounds(clip.get()));
+    hideNamed(*clip, hide);
+    all = all.united(visibleStageBounds(*clip));
   }
   if (all.isEmpty()) all = {0, 0, 64, 64};
   const double pad = 12, label = 26;
@@ -58,7 +47,7 @@ void writeContactSheet(Runtime& rt, std::string_view className, const std::files
   RenderList list;
   for (int f = 1; f <= frames; ++f) {
     const double cx = ((f - 1) % cols) * cellW, cy = ((f - 1) / cols) * cellH;
-    fillRect(list, {cx + 2, cy + 2, cellW - 4, cellH - 4}, 0xFFE9E4DA);
+    RectShape({cx + 2, cy + 2, cellW - 4, cellH - 4}, 0xFFE9E4DA).render(list, {}, {}, BlendMode::Normal);
     Placement caption;
     caption.kind = Placement::Kind::Text;
     std::string_view lbl = clip->symbol().labelAt(f);
