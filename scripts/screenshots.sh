@@ -10,5 +10,5 @@ er_install "${ER_PACKAGES[@]}"
 er_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 game=build/release/app/escape-room
 "$game" --headless --script scripts/shots/screens.txt --out "$out"
-"$game" --preview Symbol30_3 --hide exitBg,soundMc --out "$out/shell_frames.png"
+"$game" --preview Symbol30_3 --hide exitBg,soundMc,games --out "$out/shell_frames.png"
 echo "screenshots in $out/"
