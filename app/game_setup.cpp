@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "assets/loader.h"
+#include "shell/shell.h"
 #include "render/glyph_text.h"
 
 namespace app {
@@ -19,7 +20,7 @@ std::unique_ptr<rt::Fonts> loadFonts(const std::filesystem::path& assets) {
   return std::make_unique<rt::Fonts>(assets / "fonts");
 }
 
-std::unique_ptr<shell::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
+std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
                                        const std::string& settingsFile, int scale) {
   rt.setTextFactory(rt::makeTextFactory(fonts));
   fonts.cache().setRenderScale(scale);
@@ -31,7 +32,7 @@ std::unique_ptr<shell::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const 
     throw std::runtime_error(msg);
   }
   shell::Settings settings = shell::loadSettings(settingsFile.empty() ? assets / "settings.json" : std::filesystem::path(settingsFile));
-  auto game = std::make_unique<shell::Game>(rt, std::move(settings));
+  auto game = std::make_unique<app::Game>(rt, std::move(settings));
   game->bind();
   return game;
 }

@@ -9,7 +9,7 @@
 
 #include "core/runtime.h"
 #include "render/font.h"
-#include "shell/game.h"
+#include "game.h"
 
 namespace app {
 
@@ -22,7 +22,7 @@ std::unique_ptr<rt::Fonts> loadFonts(const std::filesystem::path& assets);
 // Loads the art at the scale, the settings (the given file or the baked-in
 // one), checks every sound the game plays, binds the game. Throws with a clear
 // message on any missing or broken file.
-std::unique_ptr<shell::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
+std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
                                        const std::string& settingsFile, int scale);
 
 }  // namespace app

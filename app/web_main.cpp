@@ -6,12 +6,12 @@
 #include <string>
 
 #include "game_setup.h"
-#include "headless/state_file.h"
-#include "page_js.h"
-#include "web_app.h"
-#include "web_http.h"
-#include "web_sound.h"
-#include "web_system.h"
+#include "automation/state_file.h"
+#include "web/page_js.h"
+#include "web/web_app.h"
+#include "web/web_http.h"
+#include "web/web_sound.h"
+#include "web/web_system.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Game {
   std::unique_ptr<rt::Fonts> fonts;
   std::unique_ptr<rt::Runtime> runtime;
   std::unique_ptr<rt::WebApp> app;
-  std::unique_ptr<shell::Game> game;
+  std::unique_ptr<app::Game> game;
 };
 Game* g_game = nullptr;
 
@@ -54,7 +54,7 @@ void start(int argc, char** argv) {
   g->game = app::setUpGame(rt, *g->fonts, kAssets, "", scale);
   g->game->start();
 
-  shell::Game& game = *g->game;
+  app::Game& game = *g->game;
   rt::WebHooks hooks;
   hooks.state = [&rt, &game, &sounds, &sys] {
     return rt::stateFileJson(rt, {[&game] { return game.state(); }, [&sounds] { return sounds.takeNew(); },

@@ -23,7 +23,7 @@ struct WindowGame {
   WindowGame& operator=(const WindowGame&) = delete;
   rt::Runtime& rt;
   std::unique_ptr<rt::Fonts> fonts;
-  std::unique_ptr<shell::Game> game;
+  std::unique_ptr<app::Game> game;
 };
 
 // The art at 2× once the stage is drawn half as large again as its design size.

@@ -11,7 +11,7 @@
 #include "core/node.h"
 #include "core/stage.h"
 #include "render/compositor.h"
-#include "render/render_tree.h"
+#include "core/render_tree.h"
 
 namespace {
 

@@ -31,17 +31,13 @@ add_link_options(-fexceptions)
 
 function(er_add_web_app)
   set(web ${PROJECT_SOURCE_DIR}/platform/web)
-  file(GLOB web_sources CONFIGURE_DEPENDS ${web}/*.cpp)
   file(GLOB web_libraries CONFIGURE_DEPENDS ${web}/*.js)
-  # The GL renderer is the window's too; WebGL 1 is OpenGL ES 2 for it.
-  file(GLOB gl_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/gl/*.cpp)
-  if(NOT gl_sources)
+  if(NOT TARGET er_gl)
     message(FATAL_ERROR "the browser build draws with the GL renderer in platform/gl, which is missing")
   endif()
-  add_executable(escape-room-web ${PROJECT_SOURCE_DIR}/app/web_main.cpp ${PROJECT_SOURCE_DIR}/app/game_setup.cpp
-    ${web_sources} ${gl_sources})
-  target_include_directories(escape-room-web PRIVATE ${web})
-  target_link_libraries(escape-room-web PRIVATE er_game er_platform er_warnings)
+  er_layer(er_web web ${web} DEPS er_core er_gl er_automation)
+  add_executable(escape-room-web ${PROJECT_SOURCE_DIR}/app/web_main.cpp)
+  target_link_libraries(escape-room-web PRIVATE er_app er_web er_warnings)
   set_target_properties(escape-room-web PROPERTIES OUTPUT_NAME escape-room SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${ER_WEB_SITE})
   target_link_options(escape-room-web PRIVATE
@@ -66,7 +62,7 @@ function(er_add_web_app)
     COMMENT "Laying out the site in ${ER_WEB_SITE}"
     VERBATIM)
   add_dependencies(er_web_site escape-room-web)
-  if(TARGET er_assets)
-    add_dependencies(er_web_site er_assets)
+  if(TARGET er_packed_art)
+    add_dependencies(er_web_site er_packed_art)
   endif()
 endfunction()

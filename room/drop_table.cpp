@@ -1,5 +1,7 @@
 #include "drop_table.h"
 
+#include <stdexcept>
+
 namespace room {
 
 namespace {
@@ -80,21 +82,28 @@ const std::vector<DropRow>& dropRows() {
 const std::vector<GroupCheck>& groupChecks() {
   using M = MyVar;
   using T = GroupCheck::Then;
+  using G = Group;
   static const std::vector<GroupCheck> checks = {
-      {"starCheck", {&M::star1_Hitted, &M::star2_Hitted}, &M::stars, T::StopAt2, "starDoor"},
-      {"blackCheck", {&M::black1_Hitted, &M::black2_Hitted}, &M::blacks, T::PlayFrom2, "mDoor.box"},
-      {"eggCheck", {&M::egg1_Hitted, &M::egg2_Hitted}, &M::eggs, T::PlayFrom2, "b1Win.box1"},
-      {"eyeCheck", {&M::eye1_Hitted, &M::eye2_Hitted}, &M::eyes, T::PlayFrom2, "eyeDoor"},
-      {"handCheck", {&M::hand1_Hitted, &M::hand2_Hitted}, &M::hands, T::PlayFrom2, "handDoor"},
-      {"eagleCheck", {&M::eagle1_Hitted, &M::eagle2_Hitted}, &M::eagles, T::PlayFrom2, "eagleDoor"},
-      {"clrPieceCheck", {&M::clrPiece1_Hitted, &M::clrPiece2_Hitted}, &M::clrPieces, T::PlayFrom2, "n1Win"},
-      {"cardCheck", {&M::card1_Hitted, &M::card2_Hitted, &M::card3_Hitted}, &M::cards, T::StopAt2, "crWin"},
-      {"clrPaperCheck", {&M::clrPaper1_Hitted, &M::clrPaper2_Hitted}, &M::clrPapers, T::StopAt2, "cpWin"},
-      {"DogCheck", {&M::dog1_Hitted, &M::dog2_Hitted}, &M::dogs, T::PlayFrom2, "dogDoor"},
-      {"pieceCheck", {&M::piece1_Hitted, &M::piece2_Hitted}, &M::pieces, T::PlayFrom2, "pieceDoor"},
-      {"keyIconCheck", {&M::keyIcon1_Hitted, &M::keyIcon2_Hitted, &M::keyIcon3_Hitted}, &M::keyIcons, T::ShowMain, ""},
+      {G::stars, "starCheck", {&M::star1_Hitted, &M::star2_Hitted}, &M::stars, T::StopAt2, "starDoor"},
+      {G::blacks, "blackCheck", {&M::black1_Hitted, &M::black2_Hitted}, &M::blacks, T::PlayFrom2, "mDoor.box"},
+      {G::eggs, "eggCheck", {&M::egg1_Hitted, &M::egg2_Hitted}, &M::eggs, T::PlayFrom2, "b1Win.box1"},
+      {G::eyes, "eyeCheck", {&M::eye1_Hitted, &M::eye2_Hitted}, &M::eyes, T::PlayFrom2, "eyeDoor"},
+      {G::hands, "handCheck", {&M::hand1_Hitted, &M::hand2_Hitted}, &M::hands, T::PlayFrom2, "handDoor"},
+      {G::eagles, "eagleCheck", {&M::eagle1_Hitted, &M::eagle2_Hitted}, &M::eagles, T::PlayFrom2, "eagleDoor"},
+      {G::clrPieces, "clrPieceCheck", {&M::clrPiece1_Hitted, &M::clrPiece2_Hitted}, &M::clrPieces, T::PlayFrom2, "n1Win"},
+      {G::cards, "cardCheck", {&M::card1_Hitted, &M::card2_Hitted, &M::card3_Hitted}, &M::cards, T::StopAt2, "crWin"},
+      {G::clrPapers, "clrPaperCheck", {&M::clrPaper1_Hitted, &M::clrPaper2_Hitted}, &M::clrPapers, T::StopAt2, "cpWin"},
+      {G::dogs, "DogCheck", {&M::dog1_Hitted, &M::dog2_Hitted}, &M::dogs, T::PlayFrom2, "dogDoor"},
+      {G::pieces, "pieceCheck", {&M::piece1_Hitted, &M::piece2_Hitted}, &M::pieces, T::PlayFrom2, "pieceDoor"},
+      {G::keyIcons, "keyIconCheck", {&M::keyIcon1_Hitted, &M::keyIcon2_Hitted, &M::keyIcon3_Hitted}, &M::keyIcons, T::ShowMain, ""},
   };
   return checks;
+}
+
+const GroupCheck& groupCheck(Group g) {
+  for (const GroupCheck& c : groupChecks())
+    if (c.group == g) return c;
+  throw std::invalid_argument("no combination check for this group");
 }
 
 }  // namespace room

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "groups.h"
 #include "my_var.h"
 
 namespace room {
@@ -32,14 +33,16 @@ struct DropRow {
 const std::vector<DropRow>& dropRows();
 
 struct GroupCheck {
-  std::string_view name;
+  Group group;
+  std::string_view name;  // starCheck ... keyIconCheck
   std::vector<bool MyVar::*> members;
-  bool MyVar::*group;
+  bool MyVar::*flag;
   // What follows on the current view: a clip that goes to frame 2 and stops,
   // or plays from frame 2; or, for the key icons, the view "main".
   enum class Then { StopAt2, PlayFrom2, ShowMain } then;
   std::string_view clip;
 };
 const std::vector<GroupCheck>& groupChecks();
+const GroupCheck& groupCheck(Group g);
 
 }  // namespace room

@@ -1,5 +1,5 @@
-// Closing an inspection window: the item comes back into the bar in its new
-// look, or stays out once it is used up; then the view it was opened from.
+#include "inspection_windows.h"
+
 #include <functional>
 #include <string>
 
@@ -38,77 +38,74 @@ const std::vector<CloseRule>& closeRules() {
       {"f15", "Box1", &M::eye1_Taken,
        [](RoomClip& r, rt::Clip& it, MyVar& s) {
          if (s.eggs) it.gotoAndStop(2);
-         else r.visiFun();
+         else r.windows().visiFun();
        }},
       {"f18", "Clue2", &M::Check2, secondFrameIf(&M::clue2_Hitted)},
       {"f20", "Box2", &M::hand2_Taken, secondFrameIf(&M::Check2)},
       {"f23", "ClrPpr", &M::Check3,
        [](RoomClip& r, rt::Clip& it, MyVar& s) {
          addOnce(r, it, &M::inv2, s);
-         r.visiFun1();
+         r.windows().visiFun1();
        }},
       {"f27", "Crds", &M::txtEntr1,
        [](RoomClip& r, rt::Clip& it, MyVar& s) {
          addOnce(r, it, &M::inv, s);
-         r.visiFun2();
+         r.windows().visiFun2();
        }},
       {"f29", "Box3", &M::keyIcon2_Taken, secondFrameIf(&M::txtEntr1)},
       {"f32", "Clrs", &M::Check6,
        [](RoomClip& r, rt::Clip& it, MyVar& s) {
          addOnce(r, it, &M::inv1, s);
          if (s.clrPapers) it.gotoAndStop(2);
-         else r.visiFun3();
+         else r.windows().visiFun3();
        }},
       {"f39", "Scroll", &M::Check10, secondFrameIf(&M::scroll_Hitted)},
   };
   return rules;
 }
 
-// Marks of a holder item: mark s shows exactly when member s is placed.
-void marks(RoomClip& room, std::string_view itemName, const char* prefix, std::initializer_list<bool MyVar::*> placed) {
+// Marks of a holder item: mark s shows exactly when member s of the family is placed.
+void marks(RoomClip& room, std::string_view itemName, const char* prefix, Family placed, int members) {
   rt::Node* it = room.item(itemName);
   if (!it) return;
-  int s = 1;
-  for (auto flag : placed) {
-    if (rt::Node* mark = it->child(prefix + std::to_string(s))) mark->setVisible(MyVar::instance().*flag);
-    ++s;
-  }
+  for (int s = 1; s <= members; ++s)
+    if (rt::Node* mark = it->child(prefix + std::to_string(s))) mark->setVisible(store().flag(placed, s));
 }
 
 }  // namespace
 
-void RoomClip::closebtnfun() {
-  playSound("Arrowsnd");
-  MyVar& s = MyVar::instance();
-  const std::string_view view = viewLabel();
+void InspectionWindows::closebtnfun() {
+  room_.playSound("Arrowsnd");
+  MyVar& s = store();
+  const std::string_view view = room_.viewLabel();
   for (const CloseRule& rule : closeRules()) {
     if (rule.window != view) continue;
-    rt::Node* it = item(rule.item);
+    rt::Node* it = room_.item(rule.item);
     if (!it) break;
     if (s.*rule.usedUp) {
       it->setVisible(false);
     } else {
       it->setVisible(true);
-      if (rt::Clip* c = it->asClip()) rule.otherwise(*this, *c, s);
+      if (rt::Clip* c = it->asClip()) rule.otherwise(room_, *c, s);
     }
     break;
   }
   showCframe();
 }
 
-void RoomClip::showCframe() {
-  if (auto frame = MyVar::instance().cframe) showFrame(*frame);
+void InspectionWindows::showCframe() {
+  if (auto frame = store().cframe) room_.showFrame(*frame);
 }
 
-void RoomClip::visiFun() { marks(*this, "Box1", "e", {&MyVar::egg1_Hitted, &MyVar::egg2_Hitted}); }
-void RoomClip::visiFun1() { marks(*this, "ClrPpr", "c", {&MyVar::clrPiece1_Hitted, &MyVar::clrPiece2_Hitted}); }
-void RoomClip::visiFun3() { marks(*this, "Clrs", "c", {&MyVar::clrPaper1_Hitted, &MyVar::clrPaper2_Hitted}); }
+void InspectionWindows::visiFun() { marks(room_, "Box1", "e", Family::EggHitted, 2); }
+void InspectionWindows::visiFun1() { marks(room_, "ClrPpr", "c", Family::ClrPieceHitted, 2); }
+void InspectionWindows::visiFun3() { marks(room_, "Clrs", "c", Family::ClrPaperHitted, 2); }
 
-void RoomClip::visiFun2() {
-  marks(*this, "Crds", "c", {&MyVar::card1_Hitted, &MyVar::card2_Hitted, &MyVar::card3_Hitted});
-  rt::Node* crds = item("Crds");
+void InspectionWindows::visiFun2() {
+  marks(room_, "Crds", "c", Family::CardHitted, 3);
+  rt::Node* crds = room_.item("Crds");
   if (!crds) return;
-  MyVar& s = MyVar::instance();
+  MyVar& s = store();
   for (int k = 1; k <= 3; ++k) {
     rt::Node* mark = crds->child("c" + std::to_string(k));
     if (!mark || !mark->visible()) continue;

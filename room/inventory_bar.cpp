@@ -1,6 +1,7 @@
-// The inventory bar: four slots at x = 100..400 of the bar, the newest item in
-// the fourth once there are four or more, scrolled by holding the arrows.
+#include "inventory_bar.h"
+
 #include "core/runtime.h"
+#include "items.h"
 #include "room_clip.h"
 #include "shell/app_root.h"
 #include "shell/shell_clip.h"
@@ -12,42 +13,67 @@ constexpr double kSpacing = 100, kFirstSlot = 100, kLastSlot = 400, kStep = 10;
 constexpr int kPollsBeforeGivingUp = 25;
 }  // namespace
 
-rt::Node* RoomClip::item(std::string_view name) const {
+void InventoryBar::prepareItems() {
+  invArray.assign(1, nullptr);
+  rt::Node* bar = room_.child("speedControl");
+  for (std::string_view name : kItemNames) {
+    rt::Node* it = bar ? bar->child(name) : nullptr;
+    invArray.push_back(it);
+    if (!it) continue;
+    it->setVisible(false);
+    it->setButtonMode(true);
+    it->setMouseChildren(false);
+    initInd[it] = bar->childIndex(it);
+    room_.on(*it, rt::EventType::Press, "bstartdrag", [this, it](rt::Event&) { room_.drag().bstartdrag(it); });
+  }
+  values = 30;
+  andInvArray.assign(1, nullptr);
+  invMoveNum = 0;
+}
+
+void InventoryBar::startPoll() {
+  if (rt::Node* loader = room_.shell().clip().child("bLoader")) loader->setVisible(true);
+  netCnt = 0;
+  room_.runtime().timers().clear(netPoll);
+  netPoll = room_.runtime().timers().setInterval(100, [this] { netWaitFun(); }, room_.guard());
+}
+
+rt::Node* InventoryBar::item(std::string_view name) const {
   for (size_t i = 1; i < invArray.size(); ++i)
     if (invArray[i] && invArray[i]->name() == name) return invArray[i];
   return nullptr;
 }
 
-std::vector<std::string> RoomClip::barNames() const {
+std::vector<std::string> InventoryBar::barNames() const {
   std::vector<std::string> names;
   for (size_t i = 1; i < andInvArray.size(); ++i) names.push_back(andInvArray[i] ? andInvArray[i]->name() : "");
   return names;
 }
 
-void RoomClip::setArrowAlpha(double a) {
+void InventoryBar::setArrowAlpha(double a) {
   for (const char* name : {"Larrow", "Rarrow"})
-    if (rt::Node* n = child(name)) n->setAlpha(a);
+    if (rt::Node* n = room_.child(name)) n->setAlpha(a);
 }
 
-void RoomClip::netWaitFun() {
+void InventoryBar::netWaitFun() {
   ++netCnt;
-  const int status = root().netStatus;
+  const int status = room_.root().netStatus;
   if (status == 1 || (netCnt >= kPollsBeforeGivingUp && status == 2)) {
     netCnt = 0;
-    if (rt::Node* loader = shell().clip().child("bLoader")) loader->setVisible(false);
-    runtime().timers().clear(netPoll);
+    if (rt::Node* loader = room_.shell().clip().child("bLoader")) loader->setVisible(false);
+    room_.runtime().timers().clear(netPoll);
     netPoll = 0;
     invSetupFun();
   }
 }
 
-void RoomClip::invSetupFun() {
-  if (rt::Node* n = child("invmc")) n->setVisible(false);
-  rt::Node* bar = child("speedControl");
+void InventoryBar::invSetupFun() {
+  room_.show("invmc", false);
+  rt::Node* bar = room_.child("speedControl");
   rt::Node* bg = bar ? bar->child("invBg") : nullptr;
   if (bar) bar->setVisible(true);
   if (bg) bg->setVisible(true);
-  if (rt::Node* ref = child("refInvMc")) {
+  if (rt::Node* ref = room_.child("refInvMc")) {
     if (bg) {
       bg->setScaleX(ref->scaleX());
       bg->setScaleY(ref->scaleY());
@@ -57,23 +83,25 @@ void RoomClip::invSetupFun() {
   setArrowAlpha(0.5);
   if (rt::Node* help = bar ? bar->child("helpBut") : nullptr) {
     help->setButtonMode(true);
-    onTap(*help, "helpFunc", [this] { helpFunc(); });
+    room_.onTap(*help, "helpFunc", [this] { room_.help().helpFunc(); });
   }
-  if (rt::Node* n = child("helpBut")) n->setVisible(false);
-  if (rt::Node* n = child("pausebut")) n->setVisible(false);
+  room_.show("helpBut", false);
+  room_.show("pausebut", false);
   auto arrow = [this](const char* name, const char* press, const char* release, int moving) {
-    rt::Node* a = child(name);
+    rt::Node* a = room_.child(name);
     if (!a) return;
     a->setButtonMode(true);
-    on(*a, rt::EventType::Press, press, [this, moving](rt::Event&) { invMoveNum = moving; });
-    on(*a, rt::EventType::Release, release, [this](rt::Event&) { invMoveNum = 0; });
+    room_.on(*a, rt::EventType::Press, press, [this, moving](rt::Event&) { invMoveNum = moving; });
+    room_.on(*a, rt::EventType::Release, release, [this](rt::Event&) { invMoveNum = 0; });
   };
   arrow("Larrow", "invLeftMoves", "invLeftStop", 1);
   arrow("Rarrow", "invRightMoves", "invRightStop", 2);
-  runtime().onFrame({this, "invMoveFun"}, [this] { invMoveFun(); }, guard());
+  room_.runtime().onFrame({&room_, "invMoveFun"}, [this] { invMoveFun(); }, room_.guard());
 }
 
-void RoomClip::andInvFunc(rt::Node* it) {
+void InventoryBar::stopScrolling() { room_.runtime().offFrame({&room_, "invMoveFun"}); }
+
+void InventoryBar::andInvFunc(rt::Node* it) {
   if (!it) return;
   andInvArray.push_back(it);
   const int n = barCount();
@@ -82,27 +110,26 @@ void RoomClip::andInvFunc(rt::Node* it) {
   if (n >= 4) invRevArrangeFun();
 }
 
-void RoomClip::invRevArrangeFun() {
+void InventoryBar::invRevArrangeFun() {
   const int n = barCount();
-  for (int k = n; k >= 1; --k) andInvArray[static_cast<size_t>(k)]->setPosition(kLastSlot - kSpacing * (n - k), values);
+  for (int k = n; k >= 1; --k) at(k)->setPosition(kLastSlot - kSpacing * (n - k), values);
 }
 
-void RoomClip::invArrangeFun() {
+void InventoryBar::invArrangeFun() {
   const int n = barCount();
-  for (int k = 1; k <= n; ++k) andInvArray[static_cast<size_t>(k)]->setPosition(kSpacing * k, values);
+  for (int k = 1; k <= n; ++k) at(k)->setPosition(kSpacing * k, values);
 }
 
-void RoomClip::invResetFun(int j) {
+void InventoryBar::invResetFun(int j) {
   const int n = barCount();
-  rt::Node* first = andInvArray[static_cast<size_t>(j)];
+  rt::Node* first = at(j);
   first->setPosition(first->x() - kSpacing, values);
-  for (int k = j + 1; k <= n; ++k)
-    andInvArray[static_cast<size_t>(k)]->setPosition(andInvArray[static_cast<size_t>(k - 1)]->x() + kSpacing, values);
+  for (int k = j + 1; k <= n; ++k) at(k)->setPosition(at(k - 1)->x() + kSpacing, values);
 }
 
-void RoomClip::invSpliceFun(rt::Node* it) {
+void InventoryBar::invSpliceFun(rt::Node* it) {
   for (int j = 1; j <= barCount(); ++j) {
-    if (andInvArray[static_cast<size_t>(j)] != it) continue;
+    if (at(j) != it) continue;
     andInvArray.erase(andInvArray.begin() + j);
     if (j <= barCount()) invResetFun(j);
     break;
@@ -113,18 +140,18 @@ void RoomClip::invSpliceFun(rt::Node* it) {
   }
 }
 
-void RoomClip::invMoveFun() {
+void InventoryBar::invMoveFun() {
   const int n = barCount();
   if (n < 4) return;
-  if (invMoveNum == 1 && andInvArray[1]->x() < kFirstSlot) {
-    for (int k = 1; k <= n; ++k) andInvArray[static_cast<size_t>(k)]->setX(andInvArray[static_cast<size_t>(k)]->x() + kStep);
-    if (andInvArray[1]->x() >= kFirstSlot) {
+  if (invMoveNum == 1 && at(1)->x() < kFirstSlot) {
+    for (int k = 1; k <= n; ++k) at(k)->setX(at(k)->x() + kStep);
+    if (at(1)->x() >= kFirstSlot) {
       invMoveNum = 0;
       invArrangeFun();
     }
-  } else if (invMoveNum == 2 && andInvArray[static_cast<size_t>(n)]->x() > kLastSlot) {
-    for (int k = 1; k <= n; ++k) andInvArray[static_cast<size_t>(k)]->setX(andInvArray[static_cast<size_t>(k)]->x() - kStep);
-    if (andInvArray[static_cast<size_t>(n)]->x() <= kLastSlot) {
+  } else if (invMoveNum == 2 && at(n)->x() > kLastSlot) {
+    for (int k = 1; k <= n; ++k) at(k)->setX(at(k)->x() - kStep);
+    if (at(n)->x() <= kLastSlot) {
       invMoveNum = 0;
       invRevArrangeFun();
     }

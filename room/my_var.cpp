@@ -6,9 +6,9 @@
 
 namespace room {
 
-MyVar& MyVar::instance() {
-  static MyVar store;
-  return store;
+MyVar& store() {
+  static MyVar s;
+  return s;
 }
 
 void MyVar::resetch() {
@@ -20,22 +20,30 @@ void MyVar::resetch() {
 #undef ER_RESET_FLAG
 }
 
+void MyVar::newGame() {
+  IsClick = false;
+  gcount = 0;
+  resetch();
+}
+
 bool& MyVar::flag(Family f, int n) {
   auto pick = [n](std::initializer_list<bool*> members) -> bool& {
     if (n < 1 || n > static_cast<int>(members.size()))
       throw std::out_of_range("no flag number " + std::to_string(n) + " in this family");
     return **(members.begin() + (n - 1));
   };
+#define ER_MEMBER(field) &field,
   switch (f) {
-    case Family::EggHitted: return pick({&egg1_Hitted, &egg2_Hitted});
-    case Family::ClrPieceHitted: return pick({&clrPiece1_Hitted, &clrPiece2_Hitted});
-    case Family::CardHitted: return pick({&card1_Hitted, &card2_Hitted, &card3_Hitted});
-    case Family::ClrPaperHitted: return pick({&clrPaper1_Hitted, &clrPaper2_Hitted});
-    case Family::StarHitted: return pick({&star1_Hitted, &star2_Hitted});
-    case Family::EyeHitted: return pick({&eye1_Hitted, &eye2_Hitted});
-    case Family::Seven: return pick({&seven1, &seven2, &seven3});
-    case Family::Clk: return pick({&Clk1, &Clk2, &Clk3, &Clk4, &Clk5, &Clk6});
+    case Family::EggHitted: return pick({ER_EGG_HITTED(ER_MEMBER)});
+    case Family::ClrPieceHitted: return pick({ER_CLRPIECE_HITTED(ER_MEMBER)});
+    case Family::CardHitted: return pick({ER_CARD_HITTED(ER_MEMBER)});
+    case Family::ClrPaperHitted: return pick({ER_CLRPAPER_HITTED(ER_MEMBER)});
+    case Family::StarHitted: return pick({ER_STAR_HITTED(ER_MEMBER)});
+    case Family::EyeHitted: return pick({ER_EYE_HITTED(ER_MEMBER)});
+    case Family::Seven: return pick({ER_SEVEN_FLAGS(ER_MEMBER)});
+    case Family::Clk: return pick({ER_CLK_FLAGS(ER_MEMBER)});
   }
+#undef ER_MEMBER
   throw std::out_of_range("unknown flag family");
 }
 

@@ -35,12 +35,11 @@ struct MyVar {
   // Seconds of play counted by the game clock.
   int32_t gcount = 0;
 
-  // The process-wide store.
-  static MyVar& instance();
-
   // Clears a game's progress: door states to 0 and every progress flag to
   // false. Leaves cframe, IsClick and gcount as they are.
   void resetch();
+  // A new game: no drag, the clock at 0, then resetch().
+  void newGame();
 
   // Indexed access: flag `n` (from 1) of a family. Throws std::out_of_range
   // for a number the family does not have.
@@ -60,5 +59,8 @@ struct MyVar {
   // Door states and flags in declaration order (cframe, IsClick and gcount apart).
   static const std::vector<FieldName>& fieldNames();
 };
+
+// The process-wide store.
+MyVar& store();
 
 }  // namespace room

@@ -20,13 +20,20 @@
   X(card3_Taken) X(clrPaper1_Taken) X(clrPaper2_Taken) X(piece1_Taken) X(piece2_Taken) X(dog1_Taken) \
   X(dog2_Taken) X(scroll_Taken)
 
+// Families that readers address by number (placed flag of card 2), in number order.
+#define ER_STAR_HITTED(X) X(star1_Hitted) X(star2_Hitted)
+#define ER_EGG_HITTED(X) X(egg1_Hitted) X(egg2_Hitted)
+#define ER_EYE_HITTED(X) X(eye1_Hitted) X(eye2_Hitted)
+#define ER_CLRPIECE_HITTED(X) X(clrPiece1_Hitted) X(clrPiece2_Hitted)
+#define ER_CARD_HITTED(X) X(card1_Hitted) X(card2_Hitted) X(card3_Hitted)
+#define ER_CLRPAPER_HITTED(X) X(clrPaper1_Hitted) X(clrPaper2_Hitted)
+
 #define ER_HITTED_FLAGS(X) \
-  X(star1_Hitted) X(star2_Hitted) X(clue1_Hitted) X(clue2_Hitted) X(key2_Hitted) X(key1_Hitted) \
-  X(black1_Hitted) X(black2_Hitted) X(box1_Hitted) X(box2_Hitted) X(box3_Hitted) X(egg1_Hitted) \
-  X(egg2_Hitted) X(eye1_Hitted) X(eye2_Hitted) X(hand1_Hitted) X(hand2_Hitted) X(eagle1_Hitted) \
-  X(eagle2_Hitted) X(clrPiece1_Hitted) X(clrPiece2_Hitted) X(card1_Hitted) X(card2_Hitted) X(card3_Hitted) \
-  X(clrPaper1_Hitted) X(clrPaper2_Hitted) X(dog1_Hitted) X(dog2_Hitted) X(scroll_Hitted) X(piece1_Hitted) \
-  X(piece2_Hitted) X(keyIcon1_Hitted) X(keyIcon2_Hitted) X(keyIcon3_Hitted)
+  ER_STAR_HITTED(X) X(clue1_Hitted) X(clue2_Hitted) X(key2_Hitted) X(key1_Hitted) X(black1_Hitted) \
+  X(black2_Hitted) X(box1_Hitted) X(box2_Hitted) X(box3_Hitted) ER_EGG_HITTED(X) ER_EYE_HITTED(X) \
+  X(hand1_Hitted) X(hand2_Hitted) X(eagle1_Hitted) X(eagle2_Hitted) ER_CLRPIECE_HITTED(X) ER_CARD_HITTED(X) \
+  ER_CLRPAPER_HITTED(X) X(dog1_Hitted) X(dog2_Hitted) X(scroll_Hitted) X(piece1_Hitted) X(piece2_Hitted) \
+  X(keyIcon1_Hitted) X(keyIcon2_Hitted) X(keyIcon3_Hitted)
 
 #define ER_CHECK_FLAGS(X) \
   X(Check1) X(Check2) X(Check3) X(Check4) X(Check5) X(Check6) X(Check7) X(Check9) X(Check10)

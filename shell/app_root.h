@@ -14,6 +14,7 @@ namespace shell {
 
 class AppRoot : public rt::Behaviour {
  public:
+  static constexpr std::string_view kClass = "AppRoot";
   explicit AppRoot(std::shared_ptr<const Settings> settings) : settings_(std::move(settings)) {}
   void attached() override;
 

@@ -28,6 +28,8 @@ void ShellClip::applyEffectVolume() {
 
 void ShellClip::restartMusic() {
   if (!sound) return;
+  // Never a second loop over the first: the channel still playing stops.
+  runtime().sound().stop(sc);
   sc = runtime().sound().play(Bg, rt::kLoopForever, 0);
   applyMusicVolume();
 }

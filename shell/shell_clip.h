@@ -8,6 +8,7 @@
 
 #include "core/behaviour.h"
 #include "services/sound.h"
+#include "shell.h"
 
 namespace shell {
 
@@ -16,6 +17,8 @@ class WalkthroughPanel;
 
 class ShellClip : public rt::Behaviour {
  public:
+  static constexpr std::string_view kClass = "Symbol30_3";
+  explicit ShellClip(GameHooks hooks = {}) : hooks_(std::move(hooks)) {}
   void attached() override;
 
   // --- pause state ---
@@ -46,6 +49,8 @@ class ShellClip : public rt::Behaviour {
   void applyEffectVolume();
   // The music from its beginning at the current volume, when it is on.
   void restartMusic();
+  // Every sound stops, music and effects alike.
+  void stopAllSounds();
 
   // --- handlers, public for the tests that drive them as the events would ---
   void soundClsFun();
@@ -68,10 +73,11 @@ class ShellClip : public rt::Behaviour {
  private:
   void startUp();
   void startMusic();
-  void stopAllSounds();
   void showExitDialog();
   void closeWebView();
   void button(std::string_view name, std::string handler, std::function<void()> fn);
+
+  GameHooks hooks_;
 };
 
 }  // namespace shell

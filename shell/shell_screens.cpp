@@ -1,6 +1,5 @@
 // The shell's start-up and its screens.
 #include "core/runtime.h"
-#include "room/my_var.h"
 #include "shell_clip.h"
 
 namespace shell {
@@ -33,15 +32,15 @@ void ShellClip::attached() {
   });
 }
 
-// A screen's button: the tap unregisters itself; the screen's next showing
-// registers it again.
+// A screen's button: the tap unregisters itself and the screen's next showing
+// registers it again. A button that leaves its screen as it is (the exit
+// dialog over it, a page outside the game) is registered again at once, or it
+// would ignore every later tap.
 void ShellClip::button(std::string_view name, std::string handler, std::function<void()> fn) {
-  rt::Node* b = clip().child(name);
-  if (!b) return;
-  b->setButtonMode(true);
-  onTap(*b, handler, [this, b, handler, fn = std::move(fn)] {
-    offTap(*b, handler);
+  const int screen = clip().currentFrame();
+  tapOnce(clip().child(name), handler, [this, name = std::string(name), handler, fn, screen] {
     fn();
+    if (clip().currentFrame() == screen) button(name, handler, fn);
   });
 }
 
@@ -68,10 +67,7 @@ void ShellClip::startUp() {
 }
 
 void ShellClip::reset() {
-  room::MyVar& store = room::MyVar::instance();
-  store.IsClick = false;
-  store.gcount = 0;
-  store.resetch();
+  if (hooks_.newGame) hooks_.newGame();
 }
 
 void ShellClip::againFunc() {

@@ -11,6 +11,7 @@ class ShellClip;
 
 class SoundPanel : public rt::Behaviour {
  public:
+  static constexpr std::string_view kClass = "dgr15dcopy_11";
   void attached() override;
 
   // Music track.

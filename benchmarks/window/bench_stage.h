@@ -12,7 +12,7 @@
 #include "core/graphic.h"
 #include "core/node.h"
 #include "core/stage.h"
-#include "render/texture.h"
+#include "core/texture.h"
 
 namespace bench {
 

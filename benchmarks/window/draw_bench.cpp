@@ -9,7 +9,7 @@
 #include "bench_stage.h"
 #include "gl/gl_renderer.h"
 #include "native/sdl_window.h"
-#include "render/render_tree.h"
+#include "core/render_tree.h"
 
 namespace {
 

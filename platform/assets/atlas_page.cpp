@@ -15,7 +15,7 @@
 #include <stb_image.h>
 
 #include "loader.h"
-#include "render/texture.h"
+#include "core/texture.h"
 
 namespace rt {
 

@@ -10,7 +10,7 @@
 #include "assets/mask_runs.h"
 #include "atlas_page.h"
 #include "json_file.h"
-#include "render/texture.h"
+#include "core/texture.h"
 
 namespace rt {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "clip.h"
 #include "events.h"
+#include "text_content.h"
 
 namespace rt {
 
@@ -46,8 +47,11 @@ class Behaviour {
   void frame(std::string_view label, std::function<void()> fn) {
     clip_->setFrameAction(clip_->frameOf(label), std::move(fn));
   }
+
+ public:
   // Handlers registered by a behaviour are keyed by the behaviour and a name,
-  // and dropped when its clip is gone.
+  // and dropped when its clip is gone. Public so that the parts of a large clip
+  // (the room's bar, its clock) register on its behalf.
   void on(Node& target, EventType type, std::string name, Handler fn) {
     target.on(type, HandlerKey{this, std::move(name)}, std::move(fn), clip_->weak_from_this());
   }
@@ -61,8 +65,27 @@ class Behaviour {
     on(target, EventType::Tap, std::move(name), [f = std::move(fn)](Event&) { f(); });
   }
   void offTap(Node& target, std::string_view name) { off(target, EventType::Tap, name); }
+  // A button's tap that removes itself when it fires, so it runs once until the
+  // next frame action registers it again. Marks the node as a button. Null: nothing.
+  void tapOnce(Node* target, std::string name, std::function<void()> fn);
   // A weak handle for callbacks (timers, tweens) that must not outlive the clip.
   std::weak_ptr<Node> guard() const { return clip_->weak_from_this(); }
+
+  // The node at a dotted path of instance names below this clip, or null.
+  Node* child(std::string_view path) const { return clip_->find(path); }
+  // The clip at the path, or null when there is none or it is no clip.
+  Clip* clipAt(std::string_view path) const;
+  // The behaviour of the clip at the path when it is a T, else null.
+  template <class T>
+  T* childAs(std::string_view path) const {
+    Clip* c = clipAt(path);
+    return c ? dynamic_cast<T*>(c->behaviour()) : nullptr;
+  }
+  // The text of the text field at the path ("" when there is none), and setting it.
+  std::string textOf(std::string_view path) const;
+  void setText(std::string_view path, std::string text);
+  // Shows or hides the node at the path, when there is one.
+  void show(std::string_view path, bool visible);
 
  private:
   friend class Clip;

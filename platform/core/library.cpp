@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "render/texture.h"
+#include "texture.h"
 
 namespace rt {
 

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "render/render_list.h"
+#include "core/render_list.h"
 
 namespace rt {
 

@@ -88,6 +88,12 @@ void RecordingSound::setVolume(ChannelId channel, double volume) {
   p->volumeChanges.push_back({now, p->volume});
 }
 
+void RecordingSound::stop(ChannelId channel) {
+  const double now = clock_();
+  SoundPlay* p = find(channel);
+  if (p && p->soundingAt(now)) p->stoppedAt = now;
+}
+
 void RecordingSound::stopAll() {
   const double now = clock_();
   for (SoundPlay& p : plays_) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "node_path.h"
-#include "state_file.h"
+#include "automation/node_path.h"
+#include "automation/state_file.h"
 
 namespace rt {
 

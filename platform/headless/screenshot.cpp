@@ -1,6 +1,6 @@
 #include "screenshot.h"
 
-#include "node_path.h"
+#include "automation/node_path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "core/runtime.h"
 #include "render/bitmap.h"
-#include "render/render_tree.h"
+#include "core/render_tree.h"
 
 namespace rt {
 

@@ -17,7 +17,7 @@
 
 #include "core/runtime.h"
 #include "net/curl_http.h"
-#include "net/http_callbacks.h"
+#include "services/http_callbacks.h"
 #include "services/http.h"
 
 namespace rt {

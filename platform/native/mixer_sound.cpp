@@ -179,6 +179,13 @@ void MixerSound::setVolume(ChannelId channel, double volume) {
   Mix_Volume(mixerChannel, level);
 }
 
+void MixerSound::stop(ChannelId channel) {
+  if (!open_ || channel <= 0) return;
+  auto it = std::find(owner_.begin(), owner_.end(), channel);
+  if (it == owner_.end()) return;  // stale: the mixer channel has played something since
+  Mix_HaltChannel(static_cast<int>(it - owner_.begin()));
+}
+
 void MixerSound::stopAll() {
   if (open_) Mix_HaltChannel(-1);
 }

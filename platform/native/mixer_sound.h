@@ -28,6 +28,7 @@ class MixerSound final : public SoundService {
   bool has(std::string_view id) const override;
   ChannelId play(std::string_view id, int loops = 1, double startMs = 0) override;
   void setVolume(ChannelId channel, double volume) override;
+  void stop(ChannelId channel) override;
   void stopAll() override;
   std::vector<std::string> verify(const std::vector<std::string>& ids) const override;
 

@@ -12,7 +12,7 @@
 #include "gl/gl_renderer.h"
 #include "loop_driver.h"
 #include "recorder.h"
-#include "render/render_tree.h"
+#include "core/render_tree.h"
 #include "sdl_input.h"
 
 namespace rt {

@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "http_callbacks.h"
+#include "services/http_callbacks.h"
 #include "services/http.h"
 
 namespace rt {

@@ -11,7 +11,7 @@
 
 #include "compositor.h"
 #include "core/stage.h"
-#include "render_tree.h"
+#include "core/render_tree.h"
 
 // Private copies of the PNG coder (static functions), so they cannot clash with
 // any other part of the program that brings its own.

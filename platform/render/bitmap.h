@@ -11,8 +11,8 @@
 
 #include "core/geom.h"
 #include "core/paint.h"
-#include "render_list.h"
-#include "texture.h"
+#include "core/render_list.h"
+#include "core/texture.h"
 
 namespace rt {
 

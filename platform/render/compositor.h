@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "render_list.h"
-#include "texture.h"
+#include "core/render_list.h"
+#include "core/texture.h"
 
 namespace rt {
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "texture.h"
+#include "core/texture.h"
 
 namespace rt {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render_list.h"
+#include "core/render_list.h"
 
 namespace rt {
 

@@ -25,6 +25,8 @@ class SoundService {
   virtual ChannelId play(std::string_view id, int loops = 1, double startMs = 0) = 0;
   // 0..1; a channel that ended or was stopped ignores it.
   virtual void setVolume(ChannelId channel, double volume) = 0;
+  // Stops one channel; a channel that ended, was stopped or is 0 is left alone.
+  virtual void stop(ChannelId channel) = 0;
   virtual void stopAll() = 0;
   // Checks that every id names a readable sound; returns a message per failure,
   // naming the id and its file.

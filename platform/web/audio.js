@@ -144,6 +144,20 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < a.waiting.length; ++i) if (a.waiting[i].channel === channel) a.waiting[i].volume = volume;
   },
 
+  er_audio_stop__deps: ['$ErAudio'],
+  er_audio_stop: function (channel) {
+    var a = ErAudio;
+    a.waiting = a.waiting.filter(function (p) { return p.channel !== channel; });
+    var e = a.channels[channel];
+    if (!e) return;
+    delete a.channels[channel];
+    if (e.source) {
+      e.source.onended = null;
+      try { e.source.stop(); } catch (err) { /* never started */ }
+      e.gain.disconnect();
+    }
+  },
+
   er_audio_stop_all__deps: ['$ErAudio'],
   er_audio_stop_all: function () {
     var a = ErAudio;

@@ -27,6 +27,7 @@ void er_audio_init();
 void er_audio_prepare(const char* id, const char* path);
 void er_audio_play(int channel, const char* id, const char* path, int loops, double startMs, double volume);
 void er_audio_volume(int channel, double volume);
+void er_audio_stop(int channel);
 void er_audio_stop_all();
 void er_audio_close();
 

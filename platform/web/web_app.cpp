@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "gl/gl_renderer.h"
-#include "headless/node_path.h"
+#include "automation/node_path.h"
 #include "page_js.h"
-#include "render/render_tree.h"
+#include "core/render_tree.h"
 
 namespace rt {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/runtime.h"
-#include "render/render_list.h"
+#include "core/render_list.h"
 
 namespace rt {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "net/http_callbacks.h"
+#include "services/http_callbacks.h"
 #include "services/http.h"
 
 namespace rt {

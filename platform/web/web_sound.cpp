@@ -56,6 +56,11 @@ void WebSound::setVolume(ChannelId channel, double volume) {
   er_audio_volume(channel, volume);
 }
 
+void WebSound::stop(ChannelId channel) {
+  if (channel <= 0 || channel >= next_) return;
+  er_audio_stop(channel);
+}
+
 void WebSound::stopAll() { er_audio_stop_all(); }
 
 std::vector<std::string> WebSound::verify(const std::vector<std::string>& ids) const {

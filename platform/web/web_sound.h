@@ -28,6 +28,7 @@ class WebSound final : public SoundService {
   bool has(std::string_view id) const override;
   ChannelId play(std::string_view id, int loops = 1, double startMs = 0) override;
   void setVolume(ChannelId channel, double volume) override;
+  void stop(ChannelId channel) override;
   void stopAll() override;
   // Reads each sound's headers and length (the browser does the decoding, so
   // decoding here too would only slow the start) and hands the good ones to

@@ -32,6 +32,10 @@ class FakeSound : public rt::SoundService {
     for (auto& p : plays)
       if (p.channel == ch && !p.stopped) p.volume = v;
   }
+  void stop(rt::ChannelId ch) override {
+    for (auto& p : plays)
+      if (p.channel == ch) p.stopped = true;
+  }
   void stopAll() override {
     ++stopAlls;
     for (auto& p : plays) p.stopped = true;

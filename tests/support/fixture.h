@@ -46,4 +46,13 @@ class Logging : public rt::Behaviour {
   std::vector<std::pair<int, std::function<void(rt::Clip&)>>> extra_;
 };
 
+// A clip that rests on whatever frame it is shown, as hosts without code do
+// once their frame actions stop them.
+class Resting : public rt::Behaviour {
+ public:
+  void attached() override {
+    for (int f = 1; f <= clip().totalFrames(); ++f) frame(f, [this] { clip().stop(); });
+  }
+};
+
 }  // namespace fixture

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "render/render_list.h"
-#include "render/texture.h"
+#include "core/render_list.h"
+#include "core/texture.h"
 
 namespace pixels {
 

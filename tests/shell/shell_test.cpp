@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "support/loopback_server.h"
-#include "support/shell_world.h"
+#include "shell/shell_scene.h"
 
 using fixture::ShellWorld;
 
@@ -44,16 +44,11 @@ TEST(Shell, ScreensFollowTheirButtons) {
   }
   EXPECT_TRUE(w.at("gameAll.games"));
   EXPECT_TRUE(w.at("gameAll.bLoader"));
-  // The room ends the game; play again clears the store and goes to the start menu.
-  room::MyVar::instance().star1_Taken = true;
-  room::MyVar::instance().gcount = 77;
-  room::MyVar::instance().IsClick = true;
+  // The room ends the game; play again asks for a new game and goes to the start menu.
   w.shellClip().gotoAndStop("cong");
   w.tap("gameAll.plyAgain");
   EXPECT_EQ(w.screen(), "start");
-  EXPECT_FALSE(room::MyVar::instance().star1_Taken);
-  EXPECT_EQ(room::MyVar::instance().gcount, 0);
-  EXPECT_FALSE(room::MyVar::instance().IsClick);
+  EXPECT_EQ(w.newGames, 1);
   // The featured game's logo opens its store page; quit opens the dialog.
   w.shellClip().gotoAndStop("cong");
   w.tap("gameAll.logoMc");
@@ -213,33 +208,6 @@ TEST(Shell, VolumeKnobsSetTheirChannelsAndShowTheirNumber) {
     w.shell().playSound1("collect");
     EXPECT_NEAR(w.sound->last("collect")->volume, c.volume, 1e-9);
   }
-}
-
-TEST(Shell, ResetClearsTheGameButResetchLeavesTheEngineFields) {
-  room::MyVar& s = room::MyVar::instance();
-  s = room::MyVar{};
-  s.cframe = 12;
-  s.IsClick = true;
-  s.gcount = 30;
-  s.clue1_Door = 2;
-  s.keyIcons = true;
-  s.Clk4 = true;
-  s.rndClue = true;
-  s.inv2 = true;
-  s.resetch();
-  EXPECT_EQ(s.cframe, 12);
-  EXPECT_TRUE(s.IsClick);
-  EXPECT_EQ(s.gcount, 30);
-  EXPECT_EQ(s.clue1_Door, 0);
-  EXPECT_FALSE(s.keyIcons || s.Clk4 || s.rndClue || s.inv2);
-  for (const auto& f : room::MyVar::fieldNames()) {
-    if (f.kind == room::MyVar::FieldName::Door) EXPECT_EQ(*s.door(f.name), 0) << f.name;
-    else EXPECT_FALSE(*s.flag(f.name)) << f.name;
-  }
-  EXPECT_EQ(room::MyVar::fieldNames().size(), 19u + 1 + 34 + 34 + 9 + 1 + 12 + 3 + 3 + 6 + 7);
-  s.flag(room::Family::CardHitted, 2) = true;
-  EXPECT_TRUE(s.card2_Hitted);
-  EXPECT_THROW(s.flag(room::Family::EggHitted, 3), std::out_of_range);
 }
 
 namespace {

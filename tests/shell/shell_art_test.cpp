@@ -14,7 +14,7 @@
 #include "render/font.h"
 #include "render/glyph_text.h"
 #include "support/text_fields.h"
-#include "support/shell_world.h"
+#include "shell/shell_scene.h"
 
 #ifdef ER_ASSET_DIR
 
@@ -24,8 +24,12 @@ namespace {
 
 void loadPackedArt(rt::Library& lib) { rt::loadAssets(lib, ER_ASSET_DIR, 1); }
 
+// The shipped art with the shell's code; the room it hosts rests on its first frame.
 std::unique_ptr<ShellWorld> shippedShell() {
-  return std::make_unique<ShellWorld>(rt::ScriptedHttp::Policy::Offline, fixture::testSettings(), loadPackedArt);
+  ShellWorld::Game game;
+  game.art = loadPackedArt;
+  game.bind = [](rt::Behaviours& b) { b.bind<fixture::Resting>("Sym312456bol1_39"); };
+  return std::make_unique<ShellWorld>(rt::ScriptedHttp::Policy::Offline, fixture::testSettings(), game);
 }
 
 rt::Point centre(const rt::Node& n) {
@@ -166,7 +170,7 @@ TEST(ShellArt, EachKnobTravelsWithinItsTrack) {
 
 TEST(ShellArt, TheStretchedShellCoversTheStageAndItsLayoutReferenceTakesNoTouch) {
   auto w = shippedShell();
-  rt::Clip& root = *w->game.root();
+  rt::Clip& root = *w->appRoot;
   rt::Node* game1 = root.child("game1");
   rt::Node* gameAll = root.child("gameAll");
   ASSERT_TRUE(game1 && gameAll);

@@ -1,7 +1,7 @@
 #pragma once
-// The game as the app's main sees it: its behaviours bound to the art's class
-// names, its start on the stage, the sounds it needs and its state for the
-// headless runner.
+// The whole game, bound together: every subsystem's behaviours on their art
+// classes, its start on the stage and its state for the headless runner. The
+// one place that knows every subsystem.
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "core/runtime.h"
-#include "settings.h"
+#include "shell/settings.h"
 
-namespace shell {
-
-// Every linkage name the game plays.
-const std::vector<std::string>& soundIds();
+namespace app {
 
 class Game {
  public:
-  Game(rt::Runtime& runtime, Settings settings);
+  Game(rt::Runtime& runtime, shell::Settings settings);
   // Binds the behaviours of every subsystem to their class names.
   void bind();
   // Creates the root clip on the stage and runs its start-up.
@@ -30,8 +27,8 @@ class Game {
 
  private:
   rt::Runtime& rt_;
-  std::shared_ptr<const Settings> settings_;
+  std::shared_ptr<const shell::Settings> settings_;
   std::shared_ptr<rt::Clip> root_;
 };
 
-}  // namespace shell
+}  // namespace app

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "room/drop_table.h"
-#include "support/room_world.h"
+#include "room/room_scene.h"
 
 using fixture::RoomWorld;
 using room::MyVar;
 
 namespace {
-MyVar& store() { return MyVar::instance(); }
+MyVar& store() { return room::store(); }
 }  // namespace
 
 TEST(Room, StartsOnMainWithItsControls) {
@@ -21,9 +21,9 @@ TEST(Room, StartsOnMainWithItsControls) {
   EXPECT_FALSE(w.node("gameAll.games.downbtn")->visible());
   EXPECT_FALSE(w.node("gameAll.games.HelpMc")->visible());
   EXPECT_FALSE(w.node("gameAll.games.wthrough1")->visible());
-  EXPECT_EQ(w.room().clockText(), "00:00");
+  EXPECT_EQ(w.room().clock().clockText(), "00:00");
   EXPECT_TRUE(w.node("gameAll.bLoader")->visible());
-  EXPECT_TRUE(w.room().barNames().empty());
+  EXPECT_TRUE(w.room().bar().barNames().empty());
 }
 
 TEST(Room, ArrowsWalkTheWallsAndDownButtonsLeadBack) {
@@ -154,7 +154,7 @@ TEST(Room, TheBarIsSetUpAfterThePoll) {
 TEST(Room, BarPositionsAndArrows) {
   RoomWorld w;
   w.setUpBar();
-  const auto& names = fixture::itemNames();
+  const auto& names = room::kItemNames;
   auto alpha = [&] { return w.node("gameAll.games.Larrow")->alpha(); };
   for (int i = 0; i < 3; ++i) w.collect(names[static_cast<size_t>(i)]);
   EXPECT_EQ(w.barXs(), (std::vector<double>{100, 200, 300}));
@@ -165,12 +165,12 @@ TEST(Room, BarPositionsAndArrows) {
   EXPECT_EQ(w.barXs(), (std::vector<double>{0, 100, 200, 300, 400}));
   EXPECT_DOUBLE_EQ(alpha(), 1);
   // Holding the left arrow: 10 per tick, then it snaps left-aligned.
-  w.room().invMoveNum = 1;
+  w.room().bar().invMoveNum = 1;
   w.rt.advanceTo(w.rt.now() + 5 * rt::kFrameMs);
   EXPECT_EQ(w.barXs(), (std::vector<double>{50, 150, 250, 350, 450}));
   w.rt.advanceTo(w.rt.now() + 6 * rt::kFrameMs);
   EXPECT_EQ(w.barXs(), (std::vector<double>{100, 200, 300, 400, 500}));
-  EXPECT_EQ(w.room().invMoveNum, 0);
+  EXPECT_EQ(w.room().bar().invMoveNum, 0);
   // A new item right-aligns again.
   w.collect(names[5]);
   EXPECT_EQ(w.barXs(), (std::vector<double>{-100, 0, 100, 200, 300, 400}));
@@ -270,7 +270,7 @@ TEST(Room, TwoStarsCompleteTheStarDoorWhenTheSecondSlotEnds) {
   rt::Point door = w.centre(*w.node("gameAll.games.starDoor"));
   w.drag("Star1", door);
   EXPECT_TRUE(store().star1_Hitted);
-  EXPECT_EQ(w.room().barNames(), (std::vector<std::string>{"Star2"}));
+  EXPECT_EQ(w.room().bar().barNames(), (std::vector<std::string>{"Star2"}));
   w.settle(300);
   EXPECT_FALSE(store().stars);
   w.drag("Star2", door);
@@ -288,7 +288,7 @@ TEST(Room, TwoStarsCompleteTheStarDoorWhenTheSecondSlotEnds) {
   ASSERT_TRUE(store().IsClick);
   w.rt.touchDown(w.centre(*other));
   w.rt.turn(w.rt.now());
-  EXPECT_EQ(w.room().curinvMc, key);
+  EXPECT_EQ(w.room().drag().curinvMc, key);
   EXPECT_NE(w.rt.input().dragged(), other);
   w.settle(5);
   EXPECT_FALSE(store().IsClick);
@@ -327,7 +327,7 @@ TEST(Room, ClosingWindowsFollowsTheirRules) {
     rt::Node* it = w.room().item(c.item);
     EXPECT_EQ(it->visible(), c.shown) << c.window;
     EXPECT_EQ(it->asClip()->currentFrame(), c.frame) << c.window;
-    auto bar = w.room().barNames();
+    auto bar = w.room().bar().barNames();
     EXPECT_EQ(std::find(bar.begin(), bar.end(), c.item) != bar.end(), c.inBar) << c.window;
   }
   // A holder joins the bar once, at the end, with its marks from the store.
@@ -340,7 +340,7 @@ TEST(Room, ClosingWindowsFollowsTheirRules) {
   w.tap("gameAll.games.closebtn");
   w.room().showView("f23");
   w.tap("gameAll.games.closebtn");
-  EXPECT_EQ(w.room().barNames(), (std::vector<std::string>{"ClrPiece1", "ClrPpr"}));
+  EXPECT_EQ(w.room().bar().barNames(), (std::vector<std::string>{"ClrPiece1", "ClrPpr"}));
   EXPECT_FALSE(w.node("gameAll.games.speedControl.ClrPpr.c1")->visible());
   EXPECT_TRUE(w.node("gameAll.games.speedControl.ClrPpr.c2")->visible());
   // Card marks show their seven faces.
@@ -363,7 +363,7 @@ TEST(Room, TheClockCountsPlayedSeconds) {
     int counted = store().gcount;
     EXPECT_LE(counted, c.seconds);
     w.settle((c.seconds - counted) * 1000.0);
-    EXPECT_EQ(w.room().clockText(), c.text) << c.seconds;
+    EXPECT_EQ(w.room().clock().clockText(), c.text) << c.seconds;
   }
 }
 
@@ -413,7 +413,7 @@ TEST(Room, PauseHelpAndTheSoundPanelHaltTheClock) {
   w.settle(200);
   EXPECT_DOUBLE_EQ(w.node("gameAll.games.catMc")->y(), 0);
   w.tap("gameAll.games.catMc.it3");
-  EXPECT_EQ(w.room().str, "3");
+  EXPECT_EQ(w.room().help().str, "3");
   EXPECT_DOUBLE_EQ(w.node("gameAll.games.catMc")->y(), 600);
   EXPECT_DOUBLE_EQ(w.node("gameAll.games.moreMc")->y(), 0);
 }
@@ -456,4 +456,30 @@ TEST(Room, PlacingTheLastKeyIconEndsTheGame) {
   int seconds = store().gcount;
   w.settle(3000);
   EXPECT_EQ(store().gcount, seconds);
+}
+
+TEST(Store, ResetchClearsTheGameButLeavesTheEngineFields) {
+  room::MyVar& s = fixture::freshStore();
+  s.cframe = 12;
+  s.IsClick = true;
+  s.gcount = 30;
+  s.clue1_Door = 2;
+  s.keyIcons = true;
+  s.Clk4 = true;
+  s.rndClue = true;
+  s.inv2 = true;
+  s.resetch();
+  EXPECT_EQ(s.cframe, 12);
+  EXPECT_TRUE(s.IsClick);
+  EXPECT_EQ(s.gcount, 30);
+  EXPECT_EQ(s.clue1_Door, 0);
+  EXPECT_FALSE(s.keyIcons || s.Clk4 || s.rndClue || s.inv2);
+  for (const auto& f : room::MyVar::fieldNames()) {
+    if (f.kind == room::MyVar::FieldName::Door) EXPECT_EQ(*s.door(f.name), 0) << f.name;
+    else EXPECT_FALSE(*s.flag(f.name)) << f.name;
+  }
+  EXPECT_EQ(room::MyVar::fieldNames().size(), 19u + 1 + 34 + 34 + 9 + 1 + 12 + 3 + 3 + 6 + 7);
+  s.flag(room::Family::CardHitted, 2) = true;
+  EXPECT_TRUE(s.card2_Hitted);
+  EXPECT_THROW(s.flag(room::Family::EggHitted, 3), std::out_of_range);
 }

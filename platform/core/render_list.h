@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/geom.h"
-#include "core/paint.h"
+#include "geom.h"
+#include "paint.h"
 #include "texture.h"
 
 namespace rt {

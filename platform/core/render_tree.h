@@ -1,8 +1,8 @@
 #pragma once
 // Flattens a subtree of the display tree into draw commands, back to front.
 
-#include "core/geom.h"
-#include "core/paint.h"
+#include "geom.h"
+#include "paint.h"
 #include "render_list.h"
 
 namespace rt {

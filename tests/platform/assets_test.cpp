@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "assets/loader.h"
-#include "render/render_list.h"
+#include "core/render_list.h"
 #include "core/library.h"
-#include "render/texture.h"
+#include "core/texture.h"
 
 extern char** environ;
 

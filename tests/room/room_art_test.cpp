@@ -16,7 +16,7 @@
 #include "core/graphic.h"
 #include "render/font.h"
 #include "render/glyph_text.h"
-#include "support/room_world.h"
+#include "room/room_scene.h"
 #include "support/text_fields.h"
 
 #ifdef ER_ASSET_DIR
@@ -33,8 +33,12 @@ struct ShippedRoom {
   room::RoomClip* code = nullptr;
 
   ShippedRoom() {
-    w = std::make_unique<ShellWorld>(rt::ScriptedHttp::Policy::Offline, fixture::testSettings(),
-                                     [](rt::Library& lib) { rt::loadAssets(lib, ER_ASSET_DIR, 1); });
+    ShellWorld::Game game;
+    game.art = [](rt::Library& lib) { rt::loadAssets(lib, ER_ASSET_DIR, 1); };
+    game.bind = room::bind;
+    game.newGame = room::newGame;
+    fixture::freshStore();
+    w = std::make_unique<ShellWorld>(rt::ScriptedHttp::Policy::Offline, fixture::testSettings(), game);
     w->shellClip().gotoAndStop("game");
     w->settle();
     room = w->shellClip().clipChild("games");
@@ -164,7 +168,8 @@ TEST(RoomArt, TheBagShowsFourSlotsAndHidesWhatLiesBeyondThem) {
   ShippedRoom r;
   ASSERT_TRUE(r.room && r.code);
   // Every item fits a slot of the tray on both of its looks.
-  for (const std::string& name : fixture::itemNames()) {
+  for (std::string_view itemName : room::kItemNames) {
+    std::string name(itemName);
     rt::Clip* item = r.room->find("speedControl." + name)->asClip();
     ASSERT_TRUE(item) << name;
     for (int f : {1, 2}) {
@@ -194,7 +199,7 @@ TEST(RoomArt, TheBagShowsFourSlotsAndHidesWhatLiesBeyondThem) {
     }
   };
   check("newest in the fourth slot");  // the two oldest lie left of the tray
-  r.code->invArrangeFun();
+  r.code->bar().invArrangeFun();
   check("oldest in the first slot");  // the two newest lie right of it, under the help button
 }
 

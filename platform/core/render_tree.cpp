@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/node.h"
-#include "core/stage.h"
+#include "node.h"
+#include "stage.h"
 
 namespace rt {
 

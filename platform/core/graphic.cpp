@@ -1,4 +1,4 @@
-#include "core/graphic.h"
+#include "graphic.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 
 #include "render/font.h"
 #include "render/glyph_text.h"
-#include "render/render_list.h"
+#include "core/render_list.h"
 
 namespace {
 

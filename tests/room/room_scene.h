@@ -3,47 +3,40 @@
 // hotspots and navigation buttons, the bar with its 37 items, the HUD, and a
 // few targets with placement slots to drop items on.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "room/items.h"
+#include "room/my_var.h"
 #include "room/room_clip.h"
+#include "room/room_game.h"
 #include "room/views.h"
-#include "shell_world.h"
+#include "shell/shell_scene.h"
 
 namespace fixture {
 
-inline const std::vector<std::string>& itemNames() {
-  static const std::vector<std::string> names = {
-      "Star1",  "Star2", "Clue1", "Key1",  "Black1", "Key2",  "Black2",    "Hand1",    "ClrPiece1", "Eagle1",
-      "Egg1",   "Egg2",  "Box1",  "Eye1",  "Eye2",   "Clue2", "Box2",      "Hand2",    "ClrPiece2", "Eagle2",
-      "ClrPpr", "Card1", "Card2", "Card3", "Crds",   "Box3",  "KeyIcon1",  "KeyIcon2", "ClrPaper1", "ClrPaper2",
-      "Clrs",   "Piece1", "Dog1", "Dog2",  "Scroll", "Piece2", "KeyIcon3"};
-  return names;
+// A store as a fresh process has it: every field at its start value.
+inline room::MyVar& freshStore() {
+  room::store() = room::MyVar{};
+  return room::store();
 }
 
 // A placement slot: rests on frame 1, plays its animation from frame 2 and, at
 // its last frame, stops and calls its group's check.
 class TestSlot : public rt::Behaviour {
  public:
-  explicit TestSlot(std::string check) : check_(std::move(check)) {}
+  explicit TestSlot(std::optional<room::Group> group = {}) : group_(group) {}
   void attached() override {
     frame(1, [this] { clip().stop(); });
     frame(clip().totalFrames(), [this] {
       clip().stop();
-      if (!check_.empty()) owner<room::RoomClip>().check(check_);
+      if (group_) owner<room::Room>().check(*group_);
     });
   }
 
  private:
-  std::string check_;
-};
-
-// A host that rests where it is shown, as the real hosts' frame actions do.
-class Resting : public rt::Behaviour {
- public:
-  void attached() override {
-    for (int f = 1; f <= clip().totalFrames(); ++f) frame(f, [this] { clip().stop(); });
-  }
+  std::optional<room::Group> group_;
 };
 
 // The exit clip: takes the lock on frame 2, gives it back on 40, ends the game on 41.
@@ -51,20 +44,23 @@ class TestExit : public rt::Behaviour {
  public:
   void attached() override {
     frame(1, [this] { clip().stop(); });
-    frame(2, [this] { owner<room::RoomClip>().DisabledFunc(); });
-    frame(40, [this] { owner<room::RoomClip>().EnabledFunc(); });
+    frame(2, [this] { owner<room::Room>().DisabledFunc(); });
+    frame(40, [this] { owner<room::Room>().EnabledFunc(); });
     frame(41, [this] {
       clip().stop();
-      owner<room::RoomClip>().callCong();
+      owner<room::Room>().callCong();
     });
   }
 };
 
-inline void defineRoomArt(rt::Library& lib) {
+inline rt::SymbolDef boxSymbol(const char* cls, double w, double h, uint32_t c = 0xFF8899AA) {
+  return rt::SymbolBuilder(cls).shape({0, 0, w, h}, c, "face", 1, 1).build();
+}
+
+// The bar with its 37 items; the holder items and Box1 with their marks.
+inline void defineBarArt(rt::Library& lib) {
   using rt::SymbolBuilder;
-  auto box = [](const char* cls, double w, double h, uint32_t c = 0xFF8899AA) {
-    return SymbolBuilder(cls).shape({0, 0, w, h}, c, "face", 1, 1).build();
-  };
+  auto box = [](const char* cls, double w, double h, uint32_t c = 0xFF8899AA) { return boxSymbol(cls, w, h, c); };
   lib.addSymbol(box("Hot", 60, 60));
   lib.addSymbol(box("Nav", 40, 40));
   lib.addSymbol(box("Plain", 20, 20));
@@ -90,13 +86,17 @@ inline void defineRoomArt(rt::Library& lib) {
   SymbolBuilder bar("InvBar");
   bar.layer("bg").clip("Plain", "invBg", 1, 1);
   bar.layer("help").clip("Nav", "helpBut", 1, 1).at(1, {.x = 470, .y = 10});
-  for (const std::string& n : itemNames()) {
+  for (std::string_view v : room::kItemNames) {
+    std::string n(v);
     const char* cls = n == "ClrPpr" ? "ItemClrPpr" : n == "Clrs" ? "ItemClrs" : n == "Crds" ? "ItemCrds" : n == "Box1" ? "ItemBox1" : "Item";
     bar.layer(n).clip(cls, n, 1, 1);
   }
   lib.addSymbol(bar.build());
+}
 
-  // Targets with their slots.
+// A few targets with their slots: the star door, the exit lock, the cover, a clue window, the exit door.
+inline void defineTargetArt(rt::Library& lib) {
+  using rt::SymbolBuilder;
   lib.addSymbol(SymbolBuilder("Slot").frames(5).shape({0, 0, 10, 10}, 0xFFFFFF00, "p", 1, 5).build());
   for (const char* cls : {"StarSlot1", "StarSlot2", "KeySlot1", "KeySlot2", "KeySlot3", "BlackSlot1", "BlackSlot2", "ClueSlot"})
     lib.addSymbol(SymbolBuilder(cls).frames(5).shape({0, 0, 10, 10}, 0xFFFFFF00, "p", 1, 5).build());
@@ -122,7 +122,11 @@ inline void defineRoomArt(rt::Library& lib) {
                     .build());
   lib.addSymbol(SymbolBuilder("Symbol232copy2_78").frames(41).shape({0, 0, 100, 200}, 0xFF553311, "door", 1, 41).build());
   lib.addSymbol(SymbolBuilder("ExitHolder").clip("Symbol232copy2_78", "dk1", 1, 1).build());
+}
 
+// The help menu and the panels that slide over it.
+inline void definePanelArt(rt::Library& lib) {
+  using rt::SymbolBuilder;
   auto panel = [&](const char* cls, std::vector<const char*> buttons) {
     SymbolBuilder b(cls);
     b.layer("bg").shape({0, 0, 600, 400}, 0xFF223344, "bg", 1, 1);
@@ -138,7 +142,15 @@ inline void defineRoomArt(rt::Library& lib) {
   panel("CatMenu", {"it1", "it2", "it3", "it4", "closeBtn"});
   panel("MorePanel", {"closeBtn"});
   panel("WalkPanel", {"wclsBtn"});
+}
 
+// The room clip: 45 frames with a wall picture each, the hotspots on their walls,
+// the targets in their views, the navigation, the bar and the HUD.
+inline void defineRoomArt(rt::Library& lib) {
+  using rt::SymbolBuilder;
+  defineBarArt(lib);
+  defineTargetArt(lib);
+  definePanelArt(lib);
   SymbolBuilder room("Sym312456bol1_39");
   room.frames(45);
   const auto& views = room::views();
@@ -186,22 +198,31 @@ inline void defineRoomArt(rt::Library& lib) {
 
 struct RoomWorld : ShellWorld {
   explicit RoomWorld(rt::ScriptedHttp::Policy net = rt::ScriptedHttp::Policy::Offline)
-      : ShellWorld(net, testSettings(), [this](rt::Library& lib) {
-          defineRoomArt(lib);
-          bindTestClips();
-        }) {
+      : ShellWorld(net, testSettings(), roomGame()) {
     tap("gameAll.playbtn");
     tap("gameAll.skipbtn");
   }
 
-  void bindTestClips() {
-    auto& b = rt.behaviours();
-    b.bind("StarSlot1", [] { return std::make_unique<TestSlot>("starCheck"); });
-    b.bind("StarSlot2", [] { return std::make_unique<TestSlot>("starCheck"); });
+  static Game roomGame() {
+    freshStore();
+    Game g;
+    g.newGame = room::newGame;
+    g.art = defineRoomArt;
+    g.bind = [](rt::Behaviours& b) {
+      room::bind(b);
+      bindTestClips(b);
+    };
+    return g;
+  }
+
+  static void bindTestClips(rt::Behaviours& b) {
+    using room::Group;
+    b.bind("StarSlot1", [] { return std::make_unique<TestSlot>(Group::stars); });
+    b.bind("StarSlot2", [] { return std::make_unique<TestSlot>(Group::stars); });
     for (const char* k : {"KeySlot1", "KeySlot2", "KeySlot3"})
-      b.bind(k, [] { return std::make_unique<TestSlot>("keyIconCheck"); });
-    for (const char* k : {"BlackSlot1", "BlackSlot2"}) b.bind(k, [] { return std::make_unique<TestSlot>("blackCheck"); });
-    b.bind("ClueSlot", [] { return std::make_unique<TestSlot>(""); });
+      b.bind(k, [] { return std::make_unique<TestSlot>(Group::keyIcons); });
+    for (const char* k : {"BlackSlot1", "BlackSlot2"}) b.bind(k, [] { return std::make_unique<TestSlot>(Group::blacks); });
+    b.bind("ClueSlot", [] { return std::make_unique<TestSlot>(); });
     b.bind<TestExit>("Symbol232copy2_78");
     for (const char* host : {"Symbol20_504", "KeyDoor", "MovableCover", "ClueWindow", "ItemClrPpr", "ItemClrs",
                              "ItemCrds", "ItemBox1", "Face"})
@@ -212,17 +233,15 @@ struct RoomWorld : ShellWorld {
   room::RoomClip& room() { return *dynamic_cast<room::RoomClip*>(roomClip().behaviour()); }
   std::string view() { return std::string(room().viewLabel()); }
   // Collects an item as a pickup does: shown, then added to the bar.
-  rt::Node* collect(const std::string& name) {
-    rt::Node* it = room().item(name);
-    it->setVisible(true);
-    room().andInvFunc(it);
-    return it;
+  rt::Node* collect(std::string_view name) {
+    room().giveItem(name);
+    return room().item(name);
   }
   // Waits out the start-up poll so the bar is set up (offline: 25 polls).
   void setUpBar() { settle(2600); }
   std::vector<double> barXs() {
     std::vector<double> xs;
-    for (size_t i = 1; i < room().andInvArray.size(); ++i) xs.push_back(room().andInvArray[i]->x());
+    for (size_t i = 1; i < room().bar().andInvArray.size(); ++i) xs.push_back(room().bar().andInvArray[i]->x());
     return xs;
   }
   rt::Point centre(rt::Node& n) {

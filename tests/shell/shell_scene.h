@@ -4,16 +4,16 @@
 
 #include <memory>
 
+#include "automation/node_path.h"
 #include "core/runtime.h"
-#include "fake_sound.h"
 #include "headless/headless_system.h"
-#include "headless/node_path.h"
 #include "headless/scripted_http.h"
-#include "room/my_var.h"
 #include "shell/app_root.h"
-#include "shell/game.h"
+#include "shell/shell.h"
 #include "shell/shell_clip.h"
 #include "shell/sound_panel.h"
+#include "support/fake_sound.h"
+#include "support/fixture.h"
 
 namespace fixture {
 
@@ -36,6 +36,7 @@ inline void defineShellArt(rt::Library& library) {
   lib.addSymbol(SymbolBuilder("Btn").shape({0, 0, 80, 40}, 0xFF336699, "face", 1, 1).build());
   lib.addSymbol(SymbolBuilder("LayoutRef").shape({0, 0, 800, 480}, 0x00000000, "area", 1, 1).build());
   lib.addSymbol(SymbolBuilder("Loader").frames(12).shape({0, 0, 40, 40}, 0xFFFFFFFF, "gear", 1, 12).build());
+  // The game the shell hosts, as a plain picture unless a test gives its own.
   lib.addSymbol(SymbolBuilder("Sym312456bol1_39").shape({0, 0, 800, 480}, 0xFF222222, "wall", 1, 1).build());
   lib.addSymbol(SymbolBuilder("Dialog")
                     .layer("bg").shape({0, 0, 400, 240}, 0xFF445566, "bg", 1, 1).at(1, {.x = 200, .y = 120})
@@ -96,17 +97,24 @@ inline shell::Settings testSettings() {
   return s;
 }
 
+// The shell bound alone, with the game it hosts standing in as a picture; a
+// world of a subsystem above binds its own behaviours through `bindGame`.
 struct ShellWorld {
   rt::Runtime rt;
   FakeSound* sound;
   rt::ScriptedHttp* http;
   rt::HeadlessSystem* system;
-  shell::Game game;
+  std::shared_ptr<rt::Clip> appRoot;
+  int newGames = 0;  // play again asked for a new game this often
+
+  struct Game {
+    std::function<void()> newGame;
+    std::function<void(rt::Behaviours&)> bind;
+    std::function<void(rt::Library&)> art;
+  };
 
   explicit ShellWorld(rt::ScriptedHttp::Policy net = rt::ScriptedHttp::Policy::Offline,
-                      shell::Settings settings = testSettings(), std::function<void(rt::Library&)> moreArt = {})
-      : game(rt, std::move(settings)) {
-    room::MyVar::instance() = room::MyVar{};
+                      shell::Settings settings = testSettings(), Game game = {}) {
     auto s = std::make_unique<FakeSound>();
     sound = s.get();
     rt.services().sound = std::move(s);
@@ -117,21 +125,28 @@ struct ShellWorld {
     auto sys = std::make_unique<rt::HeadlessSystem>(rt);
     system = sys.get();
     rt.services().system = std::move(sys);
-    if (moreArt) moreArt(rt.library());
+    if (game.art) game.art(rt.library());
     defineShellArt(rt.library());
-    game.bind();
-    game.start();
+    shell::bind(rt.behaviours(), std::make_shared<const shell::Settings>(std::move(settings)),
+                {.newGame = [this, newGame = game.newGame] {
+                  ++newGames;
+                  if (newGame) newGame();
+                }});
+    if (game.bind) game.bind(rt.behaviours());
+    appRoot = rt.create("AppRoot");
+    rt.attach(rt.stage(), appRoot);
     settle();
   }
+  ~ShellWorld() { rt.stage().removeAllChildren(); }
 
   void settle(double ms = 100) { rt.advanceTo(rt.now() + ms); }
-  rt::Clip& shellClip() { return *game.root()->clipChild("gameAll"); }
+  rt::Clip& shellClip() { return *appRoot->clipChild("gameAll"); }
   shell::ShellClip& shell() { return *dynamic_cast<shell::ShellClip*>(shellClip().behaviour()); }
-  shell::AppRoot& root() { return *dynamic_cast<shell::AppRoot*>(game.root()->behaviour()); }
+  shell::AppRoot& root() { return *dynamic_cast<shell::AppRoot*>(appRoot->behaviour()); }
   std::string screen() { return std::string(shellClip().currentLabel()); }
   // A shown node, as a tap finds it; `node` finds hidden ones too.
-  rt::Node* at(const std::string& path) { return rt::findByPath(*game.root(), path); }
-  rt::Node* node(const std::string& path) { return game.root()->find(path); }
+  rt::Node* at(const std::string& path) { return rt::findByPath(*appRoot.get(), path); }
+  rt::Node* node(const std::string& path) { return appRoot.get()->find(path); }
   bool dialogShown() { return shellClip().child("exitBg")->visible(); }
   bool panelShown() { return shellClip().child("soundMc")->visible(); }
 

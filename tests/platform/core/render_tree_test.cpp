@@ -1,5 +1,5 @@
 // Flattening the display tree into draw commands.
-#include "render/render_tree.h"
+#include "core/render_tree.h"
 
 #include <gtest/gtest.h>
 

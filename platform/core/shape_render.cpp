@@ -1,5 +1,5 @@
-#include "core/content.h"
-#include "core/node.h"
+#include "content.h"
+#include "node.h"
 #include "render_list.h"
 
 namespace rt {
