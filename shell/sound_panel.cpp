@@ -40,21 +40,25 @@ struct SoundPanel::Track {
   double SoundPanel::*widthPos;
   double SoundPanel::*heightPos;
   rt::Rect SoundPanel::*bounds;
-  void (SoundPanel::*setCurVolume)();
-  void (SoundPanel::*setVolume)();
   double ShellClip::*volume;
+  void (ShellClip::*apply)();
 };
 
-void SoundPanel::setUp() {
+const SoundPanel::Track& SoundPanel::track(int which) {
   static const Track tracks[] = {
       {"track_mc", "dragSlider", "stopSlider", "setVolume", &SoundPanel::trackBounds, &SoundPanel::xPos,
-       &SoundPanel::yPos, &SoundPanel::widthPos, &SoundPanel::heightPos, &SoundPanel::bounds,
-       &SoundPanel::setCurVolume, &SoundPanel::setVolume, &ShellClip::soundVolume},
+       &SoundPanel::yPos, &SoundPanel::widthPos, &SoundPanel::heightPos, &SoundPanel::bounds, &ShellClip::soundVolume,
+       &ShellClip::applyMusicVolume},
       {"sound_mc", "dragSlider1", "stopSlider1", "setVolume1", &SoundPanel::trackBounds1, &SoundPanel::xPos1,
-       &SoundPanel::yPos1, &SoundPanel::widthPos1, &SoundPanel::heightPos1, &SoundPanel::bounds1,
-       &SoundPanel::setCurVolume1, &SoundPanel::setVolume1, &ShellClip::svol},
+       &SoundPanel::yPos1, &SoundPanel::widthPos1, &SoundPanel::heightPos1, &SoundPanel::bounds1, &ShellClip::svol,
+       &ShellClip::applyEffectVolume},
   };
-  for (const Track& t : tracks) setUpTrack(t);
+  return tracks[which];
+}
+
+void SoundPanel::setUp() {
+  setUpTrack(track(kMusic));
+  setUpTrack(track(kEffects));
 }
 
 void SoundPanel::setUpTrack(const Track& t) {
@@ -67,11 +71,11 @@ void SoundPanel::setUpTrack(const Track& t) {
   this->*t.widthPos = (this->*t.trackBounds).width - k->width();
   this->*t.heightPos = 0;
   this->*t.bounds = {this->*t.xPos, this->*t.yPos, this->*t.widthPos, this->*t.heightPos};
-  (this->*t.setCurVolume)();
+  takeVolume(t);
   k->setButtonMode(true);
   on(*k, rt::EventType::Press, t.drag, [this, k, &t](rt::Event&) {
     runtime().input().startDrag(*k, false, this->*t.bounds);
-    runtime().onFrame({this, t.update}, [this, &t] { (this->*t.setVolume)(); }, guard());
+    runtime().onFrame({this, t.update}, [this, &t] { dragVolume(t); }, guard());
   });
   on(runtime().stage(), rt::EventType::Release, t.stop, [this, &t](rt::Event&) {
     if (runtime().input().dragged() == knob(t.name)) runtime().input().stopDrag();
@@ -80,28 +84,23 @@ void SoundPanel::setUpTrack(const Track& t) {
   showVolume(t.name, shell().*t.volume);
 }
 
-void SoundPanel::setCurVolume() {
+// The volume is the knob's place on its travel, applied to the track's channel.
+void SoundPanel::takeVolume(const Track& t) {
   ShellClip& s = shell();
-  rt::Node* k = knob("track_mc");
-  s.soundVolume = widthPos > 0 && k ? k->x() / widthPos : 0;
-  s.applyMusicVolume();
+  rt::Node* k = knob(t.name);
+  const double travel = this->*t.widthPos;
+  s.*t.volume = travel > 0 && k ? k->x() / travel : 0;
+  (s.*t.apply)();
 }
 
-void SoundPanel::setCurVolume1() {
-  ShellClip& s = shell();
-  rt::Node* k = knob("sound_mc");
-  s.svol = widthPos1 > 0 && k ? k->x() / widthPos1 : 0;
-  s.applyEffectVolume();
+void SoundPanel::dragVolume(const Track& t) {
+  takeVolume(t);
+  showVolume(t.name, shell().*t.volume);
 }
 
-void SoundPanel::setVolume() {
-  setCurVolume();
-  showVolume("track_mc", shell().soundVolume);
-}
-
-void SoundPanel::setVolume1() {
-  setCurVolume1();
-  showVolume("sound_mc", shell().svol);
-}
+void SoundPanel::setCurVolume() { takeVolume(track(kMusic)); }
+void SoundPanel::setCurVolume1() { takeVolume(track(kEffects)); }
+void SoundPanel::setVolume() { dragVolume(track(kMusic)); }
+void SoundPanel::setVolume1() { dragVolume(track(kEffects)); }
 
 }  // namespace shell

@@ -28,8 +28,12 @@ class SoundPanel : public rt::Behaviour {
 
  private:
   struct Track;
+  static constexpr int kMusic = 0, kEffects = 1;
+  static const Track& track(int which);
   void setUp();
   void setUpTrack(const Track& t);
+  void takeVolume(const Track& t);
+  void dragVolume(const Track& t);
   ShellClip& shell() const;
   rt::Node* knob(const char* track) const;
   void showVolume(const char* track, double volume);

@@ -5,11 +5,19 @@
 #include "assets/loader.h"
 #include "core/runtime.h"
 #include "core/text_content.h"
+#include "room/items.h"
+#include "room/room_clip.h"
+#include "shell/app_root.h"
+#include "shell/shell_clip.h"
+#include "shell/sound_panel.h"
 
 namespace {
 
+constexpr std::string_view kRoot = shell::AppRoot::kClass, kShell = shell::ShellClip::kClass,
+                           kPanel = shell::SoundPanel::kClass, kRoom = room::RoomClip::kClass;
+
 struct Expect {
-  const char* cls;
+  std::string_view cls;
   const char* at;  // a frame label, or "" for frame 1
   const char* path;
   enum Kind { Clip, Text } kind = Clip;
@@ -53,38 +61,38 @@ rt::Runtime* ArtContract::runtime_ = nullptr;
 
 TEST_F(ArtContract, TheRootAndTheShell) {
   check({
-      {"AppRoot", "", "gameAll"},
-      {"AppRoot", "", "game1"},
-      {"Symbol30_3", "", "exitBg.conBtn"},
-      {"Symbol30_3", "", "exitBg.exitBtn"},
-      {"Symbol30_3", "", "soundMc.cls"},
-      {"Symbol30_3", "start", "playbtn"},
-      {"Symbol30_3", "start", "insbtn"},
-      {"Symbol30_3", "start", "wmc"},
-      {"Symbol30_3", "start", "NewAppMc"},
-      {"Symbol30_3", "ins", "backBut"},
-      {"Symbol30_3", "how", "skipbtn"},
-      {"Symbol30_3", "game", "games"},
-      {"Symbol30_3", "game", "bLoader"},
-      {"Symbol30_3", "cong", "plyAgain"},
-      {"Symbol30_3", "cong", "QuitBtn"},
-      {"Symbol30_3", "cong", "wmc"},
-      {"Symbol30_3", "cong", "logoMc"},
-      {"dgr15dcopy_11", "", "track_mc.slider_mc"},
-      {"dgr15dcopy_11", "", "track_mc.slider_mc.txt", Expect::Text},
-      {"dgr15dcopy_11", "", "sound_mc.slider_mc"},
-      {"dgr15dcopy_11", "", "sound_mc.slider_mc.txt", Expect::Text},
+      {kRoot, "", "gameAll"},
+      {kRoot, "", "game1"},
+      {kShell, "", "exitBg.conBtn"},
+      {kShell, "", "exitBg.exitBtn"},
+      {kShell, "", "soundMc.cls"},
+      {kShell, "start", "playbtn"},
+      {kShell, "start", "insbtn"},
+      {kShell, "start", "wmc"},
+      {kShell, "start", "NewAppMc"},
+      {kShell, "ins", "backBut"},
+      {kShell, "how", "skipbtn"},
+      {kShell, "game", "games"},
+      {kShell, "game", "bLoader"},
+      {kShell, "cong", "plyAgain"},
+      {kShell, "cong", "QuitBtn"},
+      {kShell, "cong", "wmc"},
+      {kShell, "cong", "logoMc"},
+      {kPanel, "", "track_mc.slider_mc"},
+      {kPanel, "", "track_mc.slider_mc.txt", Expect::Text},
+      {kPanel, "", "sound_mc.slider_mc"},
+      {kPanel, "", "sound_mc.slider_mc.txt", Expect::Text},
   });
-  const rt::SymbolDef* shell = runtime_->library().symbol("Symbol30_3");
+  const rt::SymbolDef* shell = runtime_->library().symbol(kShell);
   ASSERT_TRUE(shell);
   for (auto [label, frame] : {std::pair{"start", 2}, std::pair{"ins", 6}, std::pair{"how", 10}, std::pair{"game", 15},
                               std::pair{"cong", 20}})
     EXPECT_EQ(shell->frameOfLabel(label), frame) << label;
-  EXPECT_EQ(runtime_->create("Symbol30_3")->clipChild("gameAll"), nullptr);
+  EXPECT_EQ(runtime_->create(kShell)->clipChild("gameAll"), nullptr);
 }
 
 TEST_F(ArtContract, TheLayoutReferenceIsTheDesignSize) {
-  auto root = runtime_->create("AppRoot");
+  auto root = runtime_->create(kRoot);
   rt::Node* ref = root->child("game1");
   ASSERT_TRUE(ref);
   EXPECT_NEAR(ref->width(), 800, 0.5);
@@ -92,7 +100,7 @@ TEST_F(ArtContract, TheLayoutReferenceIsTheDesignSize) {
 }
 
 TEST_F(ArtContract, TheKnobsSitOnTheirTracksWithTheMusicQuieter) {
-  auto panel = runtime_->create("dgr15dcopy_11");
+  auto panel = runtime_->create(kPanel);
   double volume[2];
   int i = 0;
   for (const char* track : {"track_mc", "sound_mc"}) {
@@ -111,7 +119,7 @@ TEST_F(ArtContract, TheKnobsSitOnTheirTracksWithTheMusicQuieter) {
 }
 
 TEST_F(ArtContract, TheRoom) {
-  const rt::SymbolDef* room = runtime_->library().symbol("Sym312456bol1_39");
+  const rt::SymbolDef* room = runtime_->library().symbol(kRoom);
   ASSERT_TRUE(room);
   ASSERT_EQ(room->frameCount, 45);
   EXPECT_EQ(room->frameOfLabel("main"), 2);
@@ -123,15 +131,11 @@ TEST_F(ArtContract, TheRoom) {
       "HelpMc.clsBtn", "HelpMc.mgame", "HelpMc.wthrwMc", "HelpMc.musicMc", "HelpMc.instMc", "instMc.clsBtn",
       "catMc.it1", "catMc.it2", "catMc.it3", "catMc.it4", "catMc.closeBtn", "moreMc.closeBtn", "wthrough1.wclsBtn",
       "vidLoader"};
-  for (const char* item : {"Star1", "Star2", "Clue1", "Key1", "Black1", "Key2", "Black2", "Hand1", "ClrPiece1",
-                           "Eagle1", "Egg1", "Egg2", "Box1", "Eye1", "Eye2", "Clue2", "Box2", "Hand2", "ClrPiece2",
-                           "Eagle2", "ClrPpr", "Card1", "Card2", "Card3", "Crds", "Box3", "KeyIcon1", "KeyIcon2",
-                           "ClrPaper1", "ClrPaper2", "Clrs", "Piece1", "Dog1", "Dog2", "Scroll", "Piece2", "KeyIcon3"})
-    everywhere.push_back(std::string("speedControl.") + item);
+  for (std::string_view item : room::kItemNames) everywhere.push_back("speedControl." + std::string(item));
   for (const char* mark : {"ClrPpr.c1", "ClrPpr.c2", "Crds.c1.a1", "Crds.c2.a2", "Crds.c3.a3", "Clrs.c1", "Clrs.c2",
                            "Box1.e1", "Box1.e2"})
     everywhere.push_back(std::string("speedControl.") + mark);
-  auto clip = runtime_->create("Sym312456bol1_39");
+  auto clip = runtime_->create(kRoom);
   for (int frame : {1, 2, 9, 45}) {
     clip->gotoAndStopSilently(frame);
     for (const auto& path : everywhere) EXPECT_TRUE(clip->find(path)) << path << " on frame " << frame;

@@ -271,7 +271,7 @@ TEST(RoomArt, EveryWordFitsItsFieldInTheGamesFont) {
   rt::loadAssets(lib, ER_ASSET_DIR, 1);
   rt::Fonts fonts(std::filesystem::path(ER_SOURCE_DIR) / "assets/fonts");
   std::vector<std::string> missing;
-  auto fields = fixture::textFields(lib, "Sym312456bol1_39", {}, missing);
+  auto fields = fixture::textFields(lib, std::string(room::RoomClip::kClass), {}, missing);
   EXPECT_TRUE(missing.empty()) << missing.front();
   for (const auto& [cls, p] : fields) {
     EXPECT_GE(p->text.size, 14) << cls << ": \"" << p->text.text << "\" is too small to read";

@@ -151,7 +151,7 @@ inline void defineRoomArt(rt::Library& lib) {
   defineBarArt(lib);
   defineTargetArt(lib);
   definePanelArt(lib);
-  SymbolBuilder room("Sym312456bol1_39");
+  SymbolBuilder room{std::string(room::RoomClip::kClass)};
   room.frames(45);
   const auto& views = room::views();
   for (size_t i = 0; i < views.size(); ++i) room.label(std::string(views[i].label), static_cast<int>(i) + 2);

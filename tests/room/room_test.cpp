@@ -124,6 +124,56 @@ TEST(Room, SwipesFollowTheirStrictBounds) {
   }
 }
 
+TEST(Room, SwipesMeasureWholePixelsOnTheStretchedStage) {
+  // The start is kept without its fraction: 500.9 counts as 500, so ending at
+  // 350.5 is a swipe of 149.5 and turns nothing.
+  {
+    RoomWorld w;
+    w.swipe({500.9, 200}, {350.5, 200});
+    EXPECT_EQ(w.view(), "main");
+    EXPECT_EQ(w.room().swipes().fingerX, 500);
+  }
+  // On a stage twice the design size the line `abi` lies twice as low: a swipe
+  // across the middle of the screen turns the wall, one below the line does not.
+  for (auto [y, expect] : {std::pair{480.0, "f1"}, std::pair{810.0, "main"}}) {
+    RoomWorld w;
+    w.rt.resize(1600, 960);
+    w.rt.turn(w.rt.now());
+    w.swipe({1000, y}, {600, y});
+    EXPECT_EQ(w.view(), expect) << "at y " << y;
+  }
+}
+
+TEST(Room, TheClockDoesNotCountTimeAwayFromTheGame) {
+  RoomWorld w;
+  w.settle(3000);
+  int before = store().gcount;
+  w.focus(false);
+  w.settle(10000);
+  w.focus(true);  // back: the exit dialog halts the game until continue
+  EXPECT_EQ(store().gcount, before);
+  w.tap("gameAll.exitBg.conBtn");
+  w.settle(1000);
+  EXPECT_EQ(store().gcount, before + 1);
+}
+
+TEST(Room, ThePauseOverlayAndTheLoadingIndicatorNeverShowTogether) {
+  RoomWorld w;  // the start-up poll runs: the loading indicator shows
+  ASSERT_TRUE(w.node("gameAll.bLoader")->visible());
+  w.tap("gameAll.games.pausebut");
+  EXPECT_TRUE(w.node("gameAll.games.pausemc")->visible());
+  EXPECT_FALSE(w.node("gameAll.bLoader")->visible());
+  w.tap("gameAll.games.pausemc");  // the overlay itself resumes
+  EXPECT_FALSE(w.shell().Pause);
+  EXPECT_TRUE(w.node("gameAll.bLoader")->visible()) << "the poll still runs";
+  // A pause that lasts past the poll's end comes back without the indicator.
+  w.tap("gameAll.games.pausebut");
+  w.settle(3000);
+  w.tap("gameAll.games.pausemc");
+  EXPECT_FALSE(w.node("gameAll.bLoader")->visible());
+  EXPECT_FALSE(w.node("gameAll.games.pausemc")->visible());
+}
+
 TEST(Room, TheInputLockStopsTapsButNotTheStage) {
   RoomWorld w;
   w.room().DisabledFunc();

@@ -28,7 +28,7 @@ void loadPackedArt(rt::Library& lib) { rt::loadAssets(lib, ER_ASSET_DIR, 1); }
 std::unique_ptr<ShellWorld> shippedShell() {
   ShellWorld::Game game;
   game.art = loadPackedArt;
-  game.bind = [](rt::Behaviours& b) { b.bind<fixture::Resting>("Sym312456bol1_39"); };
+  game.bind = [](rt::Behaviours& b) { b.bind<fixture::Resting>(fixture::kHostedGame); };
   return std::make_unique<ShellWorld>(rt::ScriptedHttp::Policy::Offline, fixture::testSettings(), game);
 }
 
@@ -214,7 +214,7 @@ TEST(ShellArt, EveryWordFitsItsFieldInTheGamesFont) {
   rt::Fonts fonts(std::filesystem::path(ER_SOURCE_DIR) / "assets/fonts");
   // The shell's symbols, reached from the root; the room brings its own.
   std::vector<std::string> missing;
-  auto fields = fixture::textFields(lib, "AppRoot", {"Sym312456bol1_39"}, missing);
+  auto fields = fixture::textFields(lib, std::string(shell::AppRoot::kClass), {fixture::kHostedGame}, missing);
   EXPECT_TRUE(missing.empty()) << missing.front();
   for (const auto& [cls, p] : fields) {
     rt::GlyphText field(p->text, fonts);

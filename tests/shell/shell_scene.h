@@ -29,6 +29,9 @@ struct ArtBook {
   }
 };
 
+// The game the shell hosts on its "game" screen, by its art's class name.
+inline constexpr const char* kHostedGame = "Sym312456bol1_39";
+
 // Every class the shell code addresses, with simple shapes for pictures.
 inline void defineShellArt(rt::Library& library) {
   using rt::SymbolBuilder;
@@ -37,7 +40,7 @@ inline void defineShellArt(rt::Library& library) {
   lib.addSymbol(SymbolBuilder("LayoutRef").shape({0, 0, 800, 480}, 0x00000000, "area", 1, 1).build());
   lib.addSymbol(SymbolBuilder("Loader").frames(12).shape({0, 0, 40, 40}, 0xFFFFFFFF, "gear", 1, 12).build());
   // The game the shell hosts, as a plain picture unless a test gives its own.
-  lib.addSymbol(SymbolBuilder("Sym312456bol1_39").shape({0, 0, 800, 480}, 0xFF222222, "wall", 1, 1).build());
+  lib.addSymbol(SymbolBuilder(kHostedGame).shape({0, 0, 800, 480}, 0xFF222222, "wall", 1, 1).build());
   lib.addSymbol(SymbolBuilder("Dialog")
                     .layer("bg").shape({0, 0, 400, 240}, 0xFF445566, "bg", 1, 1).at(1, {.x = 200, .y = 120})
                     .layer("con").clip("Btn", "conBtn", 1, 1).at(1, {.x = 260, .y = 280})
@@ -53,14 +56,14 @@ inline void defineShellArt(rt::Library& library) {
                       .layer("bar").shape({0, 0, 240, 30}, 0xFF555555, "bar", 1, 1)
                       .layer("knob").clip("Knob", "slider_mc", 1, 1).at(1, {.x = knobX})
                       .build());
-  SymbolBuilder panel("dgr15dcopy_11");
+  SymbolBuilder panel{std::string(shell::SoundPanel::kClass)};
   panel.layer("bg").shape({0, 0, 400, 300}, 0xFF333344, "bg", 1, 1);
   panel.layer("music").clip("TrackMusic", "track_mc", 1, 1).at(1, {.x = 80, .y = 80});
   panel.layer("effects").clip("TrackFx", "sound_mc", 1, 1).at(1, {.x = 80, .y = 160});
   panel.layer("cls").clip("Btn", "cls", 1, 1).at(1, {.x = 300, .y = 240});
   lib.addSymbol(panel.build());
 
-  SymbolBuilder shell("Symbol30_3");
+  SymbolBuilder shell{std::string(shell::ShellClip::kClass)};
   shell.frames(20).label("start", 2).label("ins", 6).label("how", 10).label("game", 15).label("cong", 20);
   shell.layer("bg").shape({0, 0, 800, 480}, 0xFF664422, "bg", 1, 20);
   addButton(shell, "Btn", "playbtn", 2, 5, 360, 200);
@@ -69,19 +72,19 @@ inline void defineShellArt(rt::Library& library) {
   addButton(shell, "Btn", "NewAppMc", 2, 5, 700, 400);
   addButton(shell, "Btn", "backBut", 6, 9, 20, 20);
   addButton(shell, "Btn", "skipbtn", 10, 14, 700, 20);
-  shell.layer("games").clip("Sym312456bol1_39", "games", 15, 19);
+  shell.layer("games").clip(kHostedGame, "games", 15, 19);
   addButton(shell, "Loader", "bLoader", 15, 19, 380, 220);
   addButton(shell, "Btn", "plyAgain", 20, 20, 360, 200);
   addButton(shell, "Btn", "QuitBtn", 20, 20, 360, 260);
   shell.layer("wmc2").clip("Btn", "wmc", 20, 20).at(20, {.x = 20, .y = 400});
   addButton(shell, "Btn", "logoMc", 20, 20, 700, 400);
-  shell.layer("panel").clip("dgr15dcopy_11", "soundMc", 1, 20).at(1, {.x = 200, .y = 90});
+  shell.layer("panel").clip(std::string(shell::SoundPanel::kClass), "soundMc", 1, 20).at(1, {.x = 200, .y = 90});
   shell.layer("dialog").clip("Dialog", "exitBg", 1, 20);
   lib.addSymbol(shell.build());
 
-  lib.addSymbol(SymbolBuilder("AppRoot")
+  lib.addSymbol(SymbolBuilder(std::string(shell::AppRoot::kClass))
                     .layer("ref").clip("LayoutRef", "game1", 1, 1)
-                    .layer("shell").clip("Symbol30_3", "gameAll", 1, 1)
+                    .layer("shell").clip(std::string(shell::ShellClip::kClass), "gameAll", 1, 1)
                     .build());
 }
 
@@ -133,7 +136,7 @@ struct ShellWorld {
                   if (newGame) newGame();
                 }});
     if (game.bind) game.bind(rt.behaviours());
-    appRoot = rt.create("AppRoot");
+    appRoot = rt.create(shell::AppRoot::kClass);
     rt.attach(rt.stage(), appRoot);
     settle();
   }

@@ -118,6 +118,32 @@ TEST(Shell, ContinueRestartsTheMusicFromItsStartAndASecondBackLeaves) {
   EXPECT_TRUE(w.rt.quitRequested());
 }
 
+TEST(Shell, RestartingTheMusicNeverPlaysASecondLoopOverTheFirst) {
+  // A panel holds the game, back opens the dialog over it, continue restarts the
+  // music, and closing the panel's pause restarts it again.
+  ShellWorld w;
+  w.shell().muteFun();
+  w.back();
+  w.tap("gameAll.exitBg.conBtn");
+  EXPECT_EQ(w.sound->soundingCount("bg"), 1);
+  w.shell().pauseSoundPlay();
+  EXPECT_EQ(w.sound->soundingCount("bg"), 1);
+  EXPECT_EQ(w.sound->last("bg")->channel, w.shell().sc);
+}
+
+TEST(Shell, ButtonsThatLeaveTheirScreenAsItIsAnswerEveryTap) {
+  ShellWorld w;
+  w.shellClip().gotoAndStop("cong");
+  for (int round = 1; round <= 2; ++round) {
+    w.tap("gameAll.QuitBtn");
+    EXPECT_TRUE(w.dialogShown()) << "quit, round " << round;
+    w.tap("gameAll.exitBg.conBtn");
+    EXPECT_FALSE(w.dialogShown());
+    w.tap("gameAll.logoMc");
+    EXPECT_EQ(w.system->openedUrls().size(), static_cast<size_t>(round)) << "the store page, round " << round;
+  }
+}
+
 TEST(Shell, ContinueOverAPanelKeepsTheGameHalted) {
   ShellWorld w;
   w.shell().muteFun();

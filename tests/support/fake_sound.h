@@ -47,6 +47,11 @@ class FakeSound : public rt::SoundService {
       if (it->id == id) return &*it;
     return nullptr;
   }
+  int soundingCount(const std::string& id) const {
+    int n = 0;
+    for (const auto& p : plays) n += p.id == id && !p.stopped;
+    return n;
+  }
   bool sounding(const std::string& id) const {
     const Play* p = last(id);
     return p && !p->stopped;
