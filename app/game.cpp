@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include "objects/objects.h"
+#include "puzzles/puzzles.h"
 #include "room/room_game.h"
 #include "shell/shell.h"
 
@@ -12,6 +14,8 @@ void Game::bind() {
   rt::Behaviours& b = rt_.behaviours();
   shell::bind(b, settings_, {.newGame = room::newGame});
   room::bind(b);
+  objects::bind(b);
+  puzzles::bind(b);
 }
 
 void Game::start() {

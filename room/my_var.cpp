@@ -80,12 +80,11 @@ nlohmann::json MyVar::toJson() const {
   nlohmann::json j;
   j["cframe"] = cframe ? nlohmann::json(*cframe) : nlohmann::json(nullptr);
   j["IsClick"] = IsClick;
-  auto& self = const_cast<MyVar&>(*this);
   for (const auto& f : fieldNames()) {
     if (f.kind == FieldName::Door)
-      j[f.name] = *self.door(f.name);
+      j[f.name] = *door(f.name);
     else
-      j[f.name] = *self.flag(f.name);
+      j[f.name] = *flag(f.name);
   }
   j["gcount"] = gcount;
   return j;

@@ -48,6 +48,8 @@ struct MyVar {
   // Access by name, for tables and state files. Null for an unknown name.
   bool* flag(std::string_view name);
   int* door(std::string_view name);
+  const bool* flag(std::string_view name) const { return const_cast<MyVar*>(this)->flag(name); }
+  const int* door(std::string_view name) const { return const_cast<MyVar*>(this)->door(name); }
 
   struct FieldName {
     const char* name;
