@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "gl_shaders.h"
+#include "render/pixel_rules.h"
 
 namespace rt {
 
@@ -17,81 +18,17 @@ namespace {
 
 using Kind = RenderCommand::Kind;
 
-// Pixels a target covers, in stage pixels: [x0, x1) × [y0, y1).
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-  int width() const { return x1 - x0; }
-  int height() const { return y1 - y0; }
-  Box intersect(const Box& o) const {
-    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-  }
-  Box unite(const Box& o) const {
-    if (empty()) return o;
-    if (o.empty()) return *this;
-    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-  }
-  Box grow(int dx, int dy) const { return {x0 - dx, y0 - dy, x1 + dx, y1 + dy}; }
-};
-
-constexpr double kFar = 1 << 28;
-int toInt(double v) { return static_cast<int>(std::clamp(std::isfinite(v) ? v : 0.0, -kFar, kFar)); }
-
-// The matrix from a command's rectangle (origin at its top left) to the target.
-Matrix commandMatrix(const RenderCommand& c) {
-  if (c.kind == Kind::Fill) return c.matrix * Matrix::translation(c.srcX, c.srcY);
-  return c.matrix;
-}
-
-bool finite(const Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty);
-}
-
-// The pixels whose centres a command may cover.
-Box commandBox(const RenderCommand& c) {
-  if (!(c.srcW > 0 && c.srcH > 0)) return {};
-  Matrix m = commandMatrix(c);
-  if (!finite(m)) return {};
-  Rect r = m.transformRect({0, 0, c.srcW, c.srcH});
-  return {toInt(std::floor(r.x)), toInt(std::floor(r.y)), toInt(std::ceil(r.right())), toInt(std::ceil(r.bottom()))};
-}
-
-// Glows as the compositor sizes them: blur capped at 255, `quality` passes.
-double glowBlur(double b) { return std::clamp(std::isfinite(b) ? b : 0.0, 0.0, 255.0); }
-int glowPasses(const GlowFilter& g) { return std::clamp(g.quality, 1, 15); }
-int boxReach(double width) { return width <= 1 ? 0 : static_cast<int>(std::ceil((width - 1) / 2)); }
-
-void glowMargin(const RenderCommand& begin, int& mx, int& my) {
-  mx = my = 0;
-  if (!begin.hasGlow) return;
-  mx = glowPasses(begin.glow) * boxReach(glowBlur(begin.glow.blurX));
-  my = glowPasses(begin.glow) * boxReach(glowBlur(begin.glow.blurY));
-}
-
-// What a group can touch, glow included; `end` becomes its EndGroup's index.
-Box groupExtent(const std::vector<RenderCommand>& cmds, size_t begin, size_t& end) {
-  Box r;
-  size_t i = begin + 1;
-  while (i < cmds.size() && cmds[i].kind != Kind::EndGroup) {
-    if (cmds[i].kind == Kind::BeginGroup) {
-      size_t inner = i;
-      r = r.unite(groupExtent(cmds, i, inner));
-      i = inner + 1;
-      continue;
-    }
-    r = r.unite(commandBox(cmds[i]));
-    ++i;
-  }
-  end = i;
-  int mx, my;
-  glowMargin(cmds[begin], mx, my);
-  return r.empty() ? r : r.grow(mx, my);
-}
-
-uint8_t transformChannel(double v, double mul, double off) {
-  return static_cast<uint8_t>(std::clamp(std::lround(v * mul + off), 0L, 255L));
-}
+using pixels::Box;
+using pixels::commandMatrix;
+using pixels::finite;
+using pixels::kFar;
+using pixels::toInt;
+using pixels::commandBox;
+using pixels::glowBlur;
+using pixels::glowMargin;
+using pixels::glowPasses;
+using pixels::groupExtent;
+using pixels::transformChannel;
 
 struct Vertex {
   float x, y;

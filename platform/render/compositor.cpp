@@ -1,4 +1,5 @@
 #include "compositor.h"
+#include "pixel_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,21 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "pixels are handled as little-endian words");
 
 using Kind = RenderCommand::Kind;
+
+// The rules both drawers share.
+using IRect = pixels::Box;
+using pixels::commandMatrix;
+using pixels::commandRect;
+using pixels::finite;
+using pixels::glowBlur;
+using pixels::glowMargin;
+using pixels::glowPasses;
+using pixels::groupExtent;
+using pixels::pixelBounds;
+using pixels::toInt;
+using pixels::transformChannel;
+
+using pixels::kFar;
 
 // --- packed pixels: one word per pixel, R in the low byte, A in the high byte ---
 
@@ -100,9 +116,6 @@ const std::array<uint32_t, 256>& reciprocals() {
   return table;
 }
 
-uint8_t transformChannel(double v, double mul, double off) {
-  return static_cast<uint8_t>(std::clamp(std::lround(v * mul + off), 0L, 255L));
-}
 
 // A colour transform prepared for premultiplied pixels.
 enum class PaintMode : uint8_t { Identity, Alpha, Scale, General };
@@ -191,33 +204,6 @@ uint32_t fillColor(uint32_t argb, const ColorTransform& ct) {
               div255(transformChannel(b, ct.blueMultiplier, ct.blueOffset) * na), na);
 }
 
-// --- areas of pixels ---
-
-struct IRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-  int width() const { return x1 - x0; }
-  int height() const { return y1 - y0; }
-  IRect intersect(const IRect& o) const {
-    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-  }
-  IRect unite(const IRect& o) const {
-    if (empty()) return o;
-    if (o.empty()) return *this;
-    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-  }
-  IRect grow(int dx, int dy) const { return {x0 - dx, y0 - dy, x1 + dx, y1 + dy}; }
-};
-
-// Keeps far-away coordinates from overflowing int; nothing that big is drawn.
-constexpr double kFar = 1 << 28;
-int toInt(double v) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kFar, kFar)); }
-
-bool finite(const Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty);
-}
-
 // The target or a group's layer; `area` is where it lies in target pixels.
 struct Surface {
   uint8_t* pixels = nullptr;
@@ -253,19 +239,6 @@ void narrow(double base, double step, double limit, int& lo, int& hi) {
   }
   lo = std::max(lo, toInt(l));
   hi = std::min(hi, toInt(h));
-}
-
-Rect commandRect(const RenderCommand& c) { return {0, 0, c.srcW, c.srcH}; }
-
-// The matrix from the command's rectangle (origin at its top left) to the target.
-Matrix commandMatrix(const RenderCommand& c) {
-  if (c.kind == Kind::Fill) return c.matrix * Matrix::translation(c.srcX, c.srcY);
-  return c.matrix;
-}
-
-IRect pixelBounds(const Rect& r) {
-  if (r.isEmpty()) return {};
-  return {toInt(std::floor(r.x)), toInt(std::floor(r.y)), toInt(std::ceil(r.right())), toInt(std::ceil(r.bottom()))};
 }
 
 // Calls span(y, x0, x1, u, v, du, dv) for each row of covered pixels in `clip`;
@@ -452,42 +425,8 @@ void drawFill(const RenderCommand& c, const Surface& dst) {
 
 // --- groups ---
 
-int glowPasses(const GlowFilter& g) { return std::clamp(g.quality, 1, 15); }
-// Blur is capped as the art tools cap it; it also bounds the size of a layer.
-double glowBlur(double b) { return std::clamp(std::isfinite(b) ? b : 0.0, 0.0, 255.0); }
 // How far one box pass of this width spreads.
-int boxReach(double width) { return width <= 1 ? 0 : static_cast<int>(std::ceil((width - 1) / 2)); }
-
-void glowMargin(const RenderCommand& begin, int& mx, int& my) {
-  mx = my = 0;
-  if (!begin.hasGlow) return;
-  int passes = glowPasses(begin.glow);
-  mx = passes * boxReach(glowBlur(begin.glow.blurX));
-  my = passes * boxReach(glowBlur(begin.glow.blurY));
-}
-
-// The target pixels a group can touch, glow included; `end` becomes the index
-// of its EndGroup (or the list's size when it is missing).
-IRect groupExtent(const std::vector<RenderCommand>& cmds, size_t begin, size_t& end) {
-  IRect r;
-  size_t i = begin + 1;
-  while (i < cmds.size() && cmds[i].kind != Kind::EndGroup) {
-    const RenderCommand& c = cmds[i];
-    if (c.kind == Kind::BeginGroup) {
-      size_t inner = i;
-      r = r.unite(groupExtent(cmds, i, inner));
-      i = inner + 1;
-      continue;
-    }
-    Matrix m = commandMatrix(c);
-    if (finite(m)) r = r.unite(pixelBounds(m.transformRect(commandRect(c))));
-    ++i;
-  }
-  end = i;
-  int mx, my;
-  glowMargin(cmds[begin], mx, my);
-  return r.empty() ? r : r.grow(mx, my);
-}
+using pixels::boxReach;
 
 // One box-blur pass along a line of n values `stride` apart, in place.
 void boxLine(float* v, int n, size_t stride, double width, std::vector<float>& prefix) {
