@@ -18,7 +18,7 @@ struct WindowError : std::runtime_error {
 };
 
 struct WindowOptions {
-  std::string title = "Escape Room";
+  std::string title = "The Locked Study";
   int width = 1200, height = 720;  // window size in screen points
   bool hidden = false;             // tests and benchmarks draw without showing it
   enum class Api { Auto, Es, Desktop } api = Api::Auto;  // Auto: ES 2, else desktop 2.1

@@ -27,6 +27,13 @@ mergeInto(LibraryManager.library, {
       var sy = r.height > 0 ? c.height / r.height : 1;
       return [(clientX - r.left) * sx, (clientY - r.top) * sy];
     },
+    // A phone or tablet (a coarse pointer), and one held upright.
+    phone: function () {
+      return !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+    },
+    upright: function () {
+      return ErPage.phone() && window.innerHeight > window.innerWidth;
+    },
     message: function (text) {
       var box = document.getElementById('loading');
       if (!box) {
@@ -137,10 +144,37 @@ mergeInto(LibraryManager.library, {
       if (e.persisted && ErPage.leaving) location.reload();
     });
 
-    document.addEventListener('visibilitychange', function () {
-      call('er_web_visible', document.visibilityState === 'hidden' ? 0 : 1);
-    });
-    if (document.visibilityState === 'hidden') setTimeout(function () { call('er_web_visible', 0); }, 0);
+    // The game is away from the player while the page is hidden, and while a
+    // phone is held upright: the landscape game is not stretched tall behind
+    // the card, it waits as it waits in the background, and comes back as an
+    // app does after being away (its pause and exit dialog).
+    var away = false;
+    var update = function () {
+      var upright = ErPage.upright();
+      document.body.classList.toggle('portrait', upright);
+      var now = document.visibilityState === 'hidden' || upright;
+      if (now === away) return;
+      away = now;
+      call('er_web_visible', away ? 0 : 1);
+    };
+    document.addEventListener('visibilitychange', update);
+    window.addEventListener('resize', update);
+    if (screen.orientation) screen.orientation.addEventListener('change', update);
+    setTimeout(update, 0);
+
+    // On a phone's first touch: full screen and, where the browser grants it
+    // there, the landscape lock. Browsers that refuse keep the card above.
+    var askedScreen = false;
+    var askScreen = function () {
+      if (askedScreen || !ErPage.phone()) return;
+      askedScreen = true;
+      var root = document.documentElement;
+      if (!root.requestFullscreen || document.fullscreenElement) return;
+      root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+      }).catch(function () { /* refused: the card stays the way to say it */ });
+    };
+    window.addEventListener('touchend', askScreen, true);
 
     window.escapeRoomState = function () {
       return JSON.parse(UTF8ToString(Module['_er_web_state_json']()));

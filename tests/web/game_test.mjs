@@ -1,6 +1,6 @@
 // The browser build played in Chromium as a phone: loading, touch, the back
-// key, hiding and showing, sound, the room's walls, rotation, leaving and
-// closing, the checks before loading, and the connectivity probe over fetch.
+// key, hiding and showing, sound, the room's walls, holding the phone upright,
+// leaving and closing, the checks before loading, and the connectivity probe over fetch.
 import assert from 'node:assert/strict';
 import { test, until } from './harness.mjs';
 import { openGame, PHONE } from './browser.mjs';
@@ -48,7 +48,9 @@ export function gameTests(env) {
       loading: getComputedStyle(document.getElementById('loading')).display,
       canvas: [document.getElementById('game').width, document.getElementById('game').height],
       scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+      titles: [document.title, document.querySelector('#loading .title').textContent],
     }));
+    assert.deepEqual(page.titles, ['The Locked Study', 'The Locked Study'], 'the game has one name');
     assert.ok(page.progress.filter((p) => p > 0 && p < 100).length >= 2, `progress seen: ${page.progress}`);
     assert.deepEqual(page.progress, [...page.progress].sort((a, b) => a - b), 'progress never goes back');
     assert.equal(page.progress.at(-1), 100);
@@ -163,23 +165,35 @@ export function gameTests(env) {
     assert.deepEqual(g.errors, []);
   });
 
-  test('turning the phone lays the game out over the new canvas size', async () => {
+  test('held upright, the phone shows a card to turn it and the game waits; turned back, it is laid out again', async () => {
     const g = flow.game;
     // Read in one go, between two frames of the page.
     const at = () => g.page.evaluate(() => {
       const c = window.escapeRoomNodeCentre('gameAll.games.rightbtn');
       const canvas = document.getElementById('game');
-      return { fx: c.x / innerWidth, fy: c.y / innerHeight, canvas: [canvas.width, canvas.height] };
+      const card = getComputedStyle(document.getElementById('turn')).display !== 'none';
+      return { fx: c.x / innerWidth, fy: c.y / innerHeight, canvas: [canvas.width, canvas.height], card };
     });
     const wide = await at();
+    assert.equal(wide.card, false, 'no card in landscape');
     await g.page.setViewportSize({ width: 390, height: 844 });
-    const tall = await until(async () => { const x = await at(); return x.canvas[0] === 780 && x; }, 'the canvas to turn');
+    const tall = await until(async () => { const x = await at(); return x.canvas[0] === 780 && x.card && x; }, 'the canvas to turn');
     assert.deepEqual(tall.canvas, [780, 1688]);
     sameFraction(tall.fx, wide.fx, 'across');
     sameFraction(tall.fy, wide.fy, 'down');
-    assert.ok(looksDrawn(await g.shot()), 'drawn after turning');
+    const held = await until(async () => { const a = await g.audio(); return a.playing.length === 0 && a; }, 'silence');
+    assert.deepEqual(held.playing, [], 'the game is silent behind the card');
+    const clock = (await g.state()).clock;
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.equal((await g.state()).clock, clock, 'no time counts behind the card');
     await g.page.setViewportSize(PHONE.viewport);
-    await until(async () => (await at()).canvas[0] === 1688, 'the canvas to turn back');
+    const back = await until(async () => { const x = await at(); return x.canvas[0] === 1688 && !x.card && x; }, 'the canvas to turn back');
+    assert.equal(back.card, false);
+    const s = await until(async () => { const st = await g.state(); return st.pause && st; }, 'the exit dialog');
+    assert.equal(s.pause, true, 'back from upright as from the background: the exit dialog');
+    await g.tap('gameAll.exitBg.conBtn');
+    await until(async () => !(await g.state()).pause, 'playing again');
+    assert.ok(looksDrawn(await g.shot()), 'drawn after turning back');
     await flow.game.close();
   });
 
