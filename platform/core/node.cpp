@@ -46,7 +46,7 @@ void Node::detachFromParent() {
   auto it = std::find_if(p->children_.begin(), p->children_.end(), [this](const auto& c) { return c.get() == this; });
   if (it != p->children_.end()) p->children_.erase(it);
   parent_ = nullptr;
-  touchScene();
+  if (visible_ && p->shown()) touchScene();
 }
 
 Node& Node::addChild(std::shared_ptr<Node> c) { return addChildAt(std::move(c), numChildren()); }
@@ -63,7 +63,7 @@ Node& Node::addChildAt(std::shared_ptr<Node> c, int index) {
   index = std::clamp(index, 0, numChildren());
   c->parent_ = this;
   children_.insert(children_.begin() + index, std::move(c));
-  touchScene();
+  if (ref.visible_ && shown()) touchScene();
   return ref;
 }
 
@@ -73,15 +73,19 @@ std::shared_ptr<Node> Node::removeChild(Node* c) {
   std::shared_ptr<Node> keep = *it;
   children_.erase(it);
   c->parent_ = nullptr;
-  touchScene();
+  if (c->visible_ && shown()) touchScene();
   return keep;
 }
 
 void Node::removeAllChildren() {
   auto old = std::move(children_);
   children_.clear();
-  for (auto& c : old) c->parent_ = nullptr;
-  touchScene();
+  bool seen = false;
+  for (auto& c : old) {
+    c->parent_ = nullptr;
+    seen = seen || c->visible_;
+  }
+  if (seen && shown()) touchScene();
 }
 
 int Node::childIndex(const Node* c) const {
@@ -98,7 +102,7 @@ void Node::setChildIndex(Node* c, int index) {
   auto keep = children_[static_cast<size_t>(cur)];
   children_.erase(children_.begin() + cur);
   children_.insert(children_.begin() + index, std::move(keep));
-  touchScene();
+  if (c->visible_ && shown()) touchScene();
 }
 
 bool Node::contains(const Node* other) const {
@@ -115,10 +119,22 @@ Node* Node::root() {
 
 Stage* Node::stage() { return dynamic_cast<Stage*>(root()); }
 
-void Node::setX(double v) { scriptMoved_ = true; if (x_ != v) { x_ = v; touchScene(); } }
-void Node::setY(double v) { scriptMoved_ = true; if (y_ != v) { y_ = v; touchScene(); } }
-void Node::setScaleX(double v) { scriptMoved_ = true; if (scaleX_ != v) { scaleX_ = v; touchScene(); } }
-void Node::setScaleY(double v) { scriptMoved_ = true; if (scaleY_ != v) { scaleY_ = v; touchScene(); } }
+bool Node::shown() const {
+  const Node* n = this;
+  for (; n->parent_; n = n->parent_)
+    if (!n->visible_) return false;
+  return n->visible_ && dynamic_cast<const Stage*>(n) != nullptr;
+}
+
+// A change of what this node draws, seen only where it can be seen.
+void Node::changed() const {
+  if (shown()) touchScene();
+}
+
+void Node::setX(double v) { scriptMoved_ = true; if (x_ != v) { x_ = v; changed(); } }
+void Node::setY(double v) { scriptMoved_ = true; if (y_ != v) { y_ = v; changed(); } }
+void Node::setScaleX(double v) { scriptMoved_ = true; if (scaleX_ != v) { scaleX_ = v; changed(); } }
+void Node::setScaleY(double v) { scriptMoved_ = true; if (scaleY_ != v) { scaleY_ = v; changed(); } }
 
 static double normalizeDegrees(double d) {
   d = std::fmod(d, 360.0);
@@ -130,27 +146,32 @@ static double normalizeDegrees(double d) {
 void Node::setRotation(double degrees) {
   scriptMoved_ = true;
   double r = normalizeDegrees(degrees);
-  if (rotation_ != r) { rotation_ = r; touchScene(); }
+  if (rotation_ != r) { rotation_ = r; changed(); }
 }
 
 void Node::setAlpha(double v) {
   scriptMoved_ = true;
   v = std::clamp(v, 0.0, 1.0);
-  if (alpha_ != v) { alpha_ = v; touchScene(); }
+  if (alpha_ != v) { alpha_ = v; changed(); }
 }
 
-void Node::setVisible(bool v) { if (visible_ != v) { visible_ = v; touchScene(); } }
+void Node::setVisible(bool v) {
+  if (visible_ == v) return;
+  visible_ = v;
+  // Showing or hiding is seen wherever the parent is.
+  if (!parent_ ? dynamic_cast<const Stage*>(this) != nullptr : parent_->shown()) touchScene();
+}
 
 void Node::applyTimelineTransform(double px, double py, double sx, double sy, double rot, double a) {
   x_ = px; y_ = py; scaleX_ = sx; scaleY_ = sy; rotation_ = normalizeDegrees(rot);
   alpha_ = std::clamp(a, 0.0, 1.0);
-  touchScene();
+  changed();
 }
 
-void Node::setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; touchScene(); }
-void Node::setBlendMode(BlendMode b) { blend_ = b; touchScene(); }
-void Node::setGlow(std::optional<GlowFilter> g) { glow_ = std::move(g); touchScene(); }
-void Node::setContent(std::unique_ptr<Content> c) { content_ = std::move(c); touchScene(); }
+void Node::setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; changed(); }
+void Node::setBlendMode(BlendMode b) { blend_ = b; changed(); }
+void Node::setGlow(std::optional<GlowFilter> g) { glow_ = std::move(g); changed(); }
+void Node::setContent(std::unique_ptr<Content> c) { content_ = std::move(c); changed(); }
 
 Matrix Node::concatenatedMatrix() const {
   Matrix m = localMatrix();

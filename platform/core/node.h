@@ -59,6 +59,9 @@ class Node : public std::enable_shared_from_this<Node> {
   Node* root();                            // the top of its tree
   Stage* stage();                          // the stage it is on, or null
   bool onStage() { return stage() != nullptr; }
+  // Whether what it draws can reach the screen: it and every ancestor visible,
+  // on the stage. Changes elsewhere (a hidden spinner turning) redraw nothing.
+  bool shown() const;
 
   // --- transform and look ---
   double x() const { return x_; }
@@ -145,6 +148,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void setTimelinePlacement(int layer, const void* span) { timelineLayer_ = layer; timelineSpan_ = span; }
 
  private:
+  void changed() const;
   struct Listener {
     EventType type;
     HandlerKey key;

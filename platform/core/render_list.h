@@ -2,6 +2,7 @@
 // The display tree flattened into draw commands, back to front. The GL renderer
 // and the CPU compositor both draw exactly this list.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct RenderCommand {
   // BeginGroup only.
   bool hasGlow = false;
   GlowFilter glow;
+  friend bool operator==(const RenderCommand&, const RenderCommand&) = default;
 };
 
 class RenderList {
@@ -40,6 +42,12 @@ class RenderList {
   const std::vector<RenderCommand>& commands() const { return commands_; }
   size_t size() const { return commands_.size(); }
   bool empty() const { return commands_.empty(); }
+  friend bool operator==(const RenderList&, const RenderList&) = default;
+  void swap(RenderList& o) { commands_.swap(o.commands_); }
+  template <class Pred>
+  void removeIf(Pred p) {
+    commands_.erase(std::remove_if(commands_.begin(), commands_.end(), p), commands_.end());
+  }
 
  private:
   std::vector<RenderCommand> commands_;

@@ -120,6 +120,27 @@ void buildRenderList(const Node& root, RenderList& out, const Matrix& base, cons
 void buildStageList(const Stage& stage, RenderList& out) {
   out.clear();
   buildRenderList(stage, out, Matrix{});
+  // What lies wholly off the stage (panels parked above or below it, with the
+  // gear that turns in one) is not drawn, and its turning owes no frame.
+  const Rect screen{0, 0, static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())};
+  out.removeIf([&screen](const RenderCommand& c) {
+    if (c.kind != RenderCommand::Kind::Quad && c.kind != RenderCommand::Kind::Fill) return false;
+    Matrix m = c.kind == RenderCommand::Kind::Fill ? c.matrix * Matrix::translation(c.srcX, c.srcY) : c.matrix;
+    Rect r = m.transformRect({0, 0, c.srcW, c.srcH});
+    return r.right() <= screen.x || r.bottom() <= screen.y || r.x >= screen.right() || r.y >= screen.bottom();
+  });
+}
+
+bool FrameGate::due(const Stage& stage, RenderList& list, bool force) {
+  const uint64_t now = sceneVersion();
+  if (!force && drawnOnce_ && now == version_) return false;
+  version_ = now;
+  buildStageList(stage, list);
+  if (!force && drawnOnce_ && list == drawn_) return false;
+  drawn_ = list;
+  drawnOnce_ = true;
+  ++frames_;
+  return true;
 }
 
 }  // namespace rt

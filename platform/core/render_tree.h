@@ -31,4 +31,22 @@ void buildRenderList(const Node& root, RenderList& out, const Matrix& base, cons
 // cleared first.
 void buildStageList(const Stage& stage, RenderList& out);
 
+// Whether a frame is owed: the scene changed where it can be seen, and the
+// stage's render list differs from the one drawn last. A spinner parked off the
+// stage moves the scene but changes no command, so an idle room draws nothing.
+class FrameGate {
+ public:
+  // Builds the stage's list into `list` when the scene moved since the last
+  // call; true when that list must be drawn (or `force`: the target lost its pixels).
+  bool due(const Stage& stage, RenderList& list, bool force = false);
+  // Frames drawn since the start, for tests and benchmarks.
+  uint64_t frames() const { return frames_; }
+
+ private:
+  uint64_t version_ = 0;
+  bool drawnOnce_ = false;
+  RenderList drawn_;
+  uint64_t frames_ = 0;
+};
+
 }  // namespace rt

@@ -47,7 +47,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
   const double start = runtime.now();
   double clock = start;
   uint64_t prev = SDL_GetTicks64();
-  uint64_t drawnVersion = 0;
+  FrameGate gate;
   bool firstFrame = true;
   while (true) {
     SDL_Event e;
@@ -66,9 +66,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
 
     bool redraw = input.takeRedraw();
     bool drew = false;
-    if (input.visible() && (redraw || sceneVersion() != drawnVersion)) {
-      drawnVersion = sceneVersion();
-      buildStageList(runtime.stage(), list);
+    if (input.visible() && gate.due(runtime.stage(), list, redraw)) {
       renderer.drawFrame(list, input.stageWidth(), input.stageHeight(), runtime.stage().background());
       window.present();
       drew = true;

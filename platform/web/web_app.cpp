@@ -93,7 +93,7 @@ bool WebApp::frame(double time) {
       stopped_ = true;
       return;
     }
-    if (!contextLost_ && (mustDraw_ || sceneVersion() != drawnVersion_)) draw();
+    if (!contextLost_ && gate_.due(rt_->stage(), list_, mustDraw_)) draw();
   });
   return !stopped_;
 }
@@ -110,9 +110,7 @@ void WebApp::guarded(const std::function<void()>& step) {
 }
 
 void WebApp::draw() {
-  buildStageList(rt_->stage(), list_);
   renderer_->drawFrame(list_, width_, height_, rt_->stage().background());
-  drawnVersion_ = sceneVersion();
   mustDraw_ = false;
   if (firstFrame_) {
     firstFrame_ = false;

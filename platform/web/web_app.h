@@ -16,6 +16,7 @@
 
 #include "core/runtime.h"
 #include "core/render_list.h"
+#include "core/render_tree.h"
 
 namespace rt {
 
@@ -76,7 +77,7 @@ class WebApp {
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   int width_ = 0, height_ = 0;
   double start_ = 0;
-  uint64_t drawnVersion_ = 0;
+  FrameGate gate_;
   bool mustDraw_ = true;
   bool contextLost_ = false;
   bool firstFrame_ = true;

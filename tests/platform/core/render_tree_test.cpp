@@ -208,3 +208,39 @@ TEST(RenderTree, ChangingAShapesColourRedraws) {
   EXPECT_GT(rt::sceneVersion(), before);
   EXPECT_EQ(shape.color(), 0xFF445566u);
 }
+
+TEST(RenderTree, OnlyChangesThatCanBeSeenOweAFrame) {
+  rt::Stage stage(800, 480);
+  auto shown = std::make_shared<rt::Node>("shown");
+  auto hidden = std::make_shared<rt::Node>("hidden");
+  auto parked = std::make_shared<rt::Node>("parked");
+  auto inside = std::make_shared<rt::Node>("inside");
+  for (auto* n : {shown.get(), parked.get(), inside.get()})
+    n->setContent(std::make_unique<rt::RectShape>(rt::Rect{0, 0, 40, 40}, 0xFF336699));
+  hidden->setVisible(false);
+  stage.addChild(shown);
+  stage.addChild(hidden);
+  hidden->addChild(inside);
+  stage.addChild(parked);
+  parked->setY(-600);  // above the stage, as a put-away panel
+  rt::FrameGate gate;
+  rt::RenderList list;
+  EXPECT_TRUE(gate.due(stage, list));
+  EXPECT_EQ(list.size(), 1u) << "only what lies on the stage is drawn";
+  EXPECT_FALSE(gate.due(stage, list));
+  // Under a hidden parent, changes move nothing.
+  uint64_t v = rt::sceneVersion();
+  inside->setRotation(30);
+  inside->setX(5);
+  EXPECT_EQ(rt::sceneVersion(), v);
+  // Off the stage they move the scene but change no command.
+  parked->setRotation(45);
+  EXPECT_FALSE(gate.due(stage, list));
+  // Showing the hidden parent, or moving what is seen, owes a frame.
+  hidden->setVisible(true);
+  EXPECT_TRUE(gate.due(stage, list));
+  shown->setX(10);
+  EXPECT_TRUE(gate.due(stage, list));
+  EXPECT_TRUE(gate.due(stage, list, true)) << "forced when the target lost its pixels";
+  EXPECT_EQ(gate.frames(), 4u);
+}
