@@ -1,43 +1,75 @@
 #include "settings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 
+#include <nlohmann/json.hpp>
+
+#include "assets/json_file.h"
+#include "assets/loader.h"
 #include "services/system.h"
 
 namespace shell {
 
+namespace {
+
+// A host is a scheme, a host and perhaps a port: anything after them (a path,
+// a query, a fragment, a user) would change what the game asks for.
+bool isHostAddress(const std::string& v) {
+  if (!rt::isWebAddress(v)) return false;
+  std::string rest = v.substr(v.find("://") + 3);
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  return !rest.empty() && rest.find_first_of("/?#@\\ ") == std::string::npos;
+}
+
+}  // namespace
+
 Settings loadSettings(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error(file.string() + ": cannot read the settings file");
+  const std::string name = file.string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw std::runtime_error(name + ": not a settings file (" +
+                             (std::filesystem::exists(file, ec) ? "it is a folder or a device" : "it does not exist") + ")");
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(file.string() + ": malformed settings: " + e.what());
+    j = rt::readJsonFile(file, name);  // refuses keys given twice and numbers out of range
+  } catch (const rt::AssetError& e) {
+    throw std::runtime_error(e.what());
   }
-  if (!j.is_object()) throw std::runtime_error(file.string() + ": the settings must be one JSON object");
-  auto text = [&](const char* key, bool address) {
+  if (!j.is_object()) throw std::runtime_error(name + ": the settings must be one JSON object");
+  static const std::set<std::string> known = {"serviceHost", "webHost",  "videoHost",     "videoId",
+                                              "featuredGameUrl", "storeId", "probeTimeoutMs"};
+  for (const auto& [key, value] : j.items())
+    if (!known.count(key)) throw std::runtime_error(name + ": unknown setting \"" + key + "\"");
+
+  enum class Kind { Host, Address, Text };
+  auto text = [&](const char* key, Kind kind) {
     if (!j.contains(key) || !j[key].is_string())
-      throw std::runtime_error(file.string() + ": setting \"" + key + "\" is missing or not text");
+      throw std::runtime_error(name + ": setting \"" + key + "\" is missing or not text");
     std::string v = j[key].get<std::string>();
-    if (address && !rt::isWebAddress(v))
-      throw std::runtime_error(file.string() + ": setting \"" + key + "\" must be an http or https address, not \"" + v + "\"");
-    while (address && !v.empty() && v.back() == '/') v.pop_back();
+    if (kind == Kind::Host && !isHostAddress(v))
+      throw std::runtime_error(name + ": setting \"" + key +
+                               "\" must be an http or https host (scheme, host and port only), not \"" + v + "\"");
+    if (kind == Kind::Address && !rt::isWebAddress(v))
+      throw std::runtime_error(name + ": setting \"" + key + "\" must be an http or https address, not \"" + v + "\"");
+    while (kind == Kind::Host && !v.empty() && v.back() == '/') v.pop_back();
     return v;
   };
   Settings s;
-  s.serviceHost = text("serviceHost", true);
-  s.webHost = text("webHost", true);
-  s.videoHost = text("videoHost", true);
-  s.videoId = text("videoId", false);
-  s.featuredGameUrl = text("featuredGameUrl", true);
-  s.storeId = text("storeId", false);
+  s.serviceHost = text("serviceHost", Kind::Host);
+  s.webHost = text("webHost", Kind::Host);
+  s.videoHost = text("videoHost", Kind::Host);
+  s.videoId = text("videoId", Kind::Text);
+  s.featuredGameUrl = text("featuredGameUrl", Kind::Address);
+  s.storeId = text("storeId", Kind::Text);
   if (j.contains("probeTimeoutMs")) {
-    if (!j["probeTimeoutMs"].is_number() || j["probeTimeoutMs"].get<double>() <= 0)
-      throw std::runtime_error(file.string() + ": setting \"probeTimeoutMs\" must be a positive number");
-    s.probeTimeoutMs = j["probeTimeoutMs"].get<double>();
+    const nlohmann::json& t = j["probeTimeoutMs"];
+    constexpr double kLongest = 120000;
+    if (!t.is_number() || !(t.get<double>() >= 1 && t.get<double>() <= kLongest))
+      throw std::runtime_error(name + ": setting \"probeTimeoutMs\" must be a time from 1 to " +
+                               std::to_string(static_cast<int>(kLongest)) + " ms");
+    s.probeTimeoutMs = t.get<double>();
   }
   return s;
 }

@@ -67,6 +67,9 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string
     return nlohmann::json::parse(text, check);
   } catch (const nlohmann::json::parse_error& e) {
     throw AssetError(displayName + ": malformed JSON: " + stripExceptionId(e.what()));
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number too large for any field (1e400) is refused with the file's name too.
+    throw AssetError(displayName + ": " + stripExceptionId(e.what()));
   }
 }
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "assets/mask_runs.h"
+#include "assets/page_check.h"
 #include "atlas_page.h"
 #include "json_file.h"
 #include "core/texture.h"
@@ -40,6 +43,27 @@ struct Page {
   int width, height;
 };
 
+// A page is the file the packer wrote, byte for byte: a truncated or damaged
+// install is refused at start, naming the file, rather than drawing stripes or
+// leaving pictures out when the page is first used.
+void verifyPage(const fs::path& file, const std::string& name, const json& entry, const std::string& where) {
+  const json& bytes = field(entry, "bytes", where);
+  const json& hash = field(entry, "hash", where);
+  if (!bytes.is_number_unsigned() || !hash.is_string() || hash.get<std::string>().size() != 16)
+    fail(where, "\"bytes\" and \"hash\" must be the page's size and its 16-digit hash (pack the art again)");
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(file, ec);
+  if (ec) fail(name, "cannot read the file");
+  if (size != bytes.get<uint64_t>())
+    fail(name, "is " + std::to_string(size) + " bytes, the index says " + std::to_string(bytes.get<uint64_t>()) +
+                   ": the page is damaged or incomplete (install the game again)");
+  std::ifstream in(file, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() != size) fail(name, "cannot read the file");
+  if (page_check::hex(page_check::hash(data.data(), data.size())) != hash.get<std::string>())
+    fail(name, "its bytes are not those the art was packed with: the page is damaged (install the game again)");
+}
+
 std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index, const std::string& scaleKey,
                             PageLoading loading) {
   const json& pages = field(field(index, "pages", kIndex), scaleKey.c_str(), std::string(kIndex) + ": pages");
@@ -53,6 +77,11 @@ std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index
         file.get<std::string>().find_first_of("/\\") != std::string::npos || file.get<std::string>().front() == '.')
       fail(where, "\"file\" must be a file name beside the index");
     int w = count(pages[i], "width", where), h = count(pages[i], "height", where);
+    constexpr int kLargestPage = 16384;  // what a GPU takes; the packer makes 2048
+    if (w < 1 || h < 1 || w > kLargestPage || h > kLargestPage)
+      fail(where, "a page of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is out of range 1.." +
+                      std::to_string(kLargestPage));
+    verifyPage(dir / file.get<std::string>(), file.get<std::string>(), pages[i], where);
     Texture& tex = lib.addTexture();
     if (loading == PageLoading::Lazy)
       deferAtlasPage(tex, dir / file.get<std::string>(), file.get<std::string>(), w, h);
@@ -85,7 +114,8 @@ Graphic readGraphic(const std::string& name, const json& g, const std::vector<Pa
   out.srcW = count(r, "w", regionAt);
   out.srcH = count(r, "h", regionAt);
   const Page& p = pages[static_cast<size_t>(page)];
-  if (out.srcW == 0 || out.srcH == 0 || out.srcX + out.srcW > p.width || out.srcY + out.srcH > p.height)
+  // Summed wide: each part may be as large as a count goes.
+  if (out.srcW == 0 || out.srcH == 0 || int64_t{out.srcX} + out.srcW > p.width || int64_t{out.srcY} + out.srcH > p.height)
     fail(regionAt, "lies outside page " + std::to_string(page) + " (" + std::to_string(p.width) + " x " +
                        std::to_string(p.height) + ")");
 

@@ -221,7 +221,14 @@ SymbolDef parseSymbol(const json& doc, const std::string& sourceName) {
   const Where at(msg::symbol(sourceName, def.className));
   rejectUnknown(doc, {"class", "frames", "labels", "layers", "stops"}, at, "a symbol");
 
-  if (auto it = doc.find("frames"); it != doc.end()) def.frameCount = wholeNumber(*it, at, "frames");
+  if (auto it = doc.find("frames"); it != doc.end()) {
+    def.frameCount = wholeNumber(*it, at, "frames");
+    // Timelines of the art run to a few dozen frames; a count past this is a
+    // damaged file, not an animation, and is refused before anything is sized by it.
+    constexpr int kMostFrames = 10000;
+    if (def.frameCount < 1 || def.frameCount > kMostFrames)
+      at.fail("frames " + it->dump() + " is out of range 1.." + std::to_string(kMostFrames));
+  }
 
   if (auto it = doc.find("labels"); it != doc.end()) {
     if (!it->is_object()) at.fail("labels must map names to frames, not " + it->dump());

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "assets/loader.h"
 #include "core/render_list.h"
 #include "core/library.h"
@@ -302,6 +304,8 @@ TEST_F(BrokenSymbols, EachIsRefusedWithFileSymbolAndProblem) {
        "symbols/duplicate_class.json: symbol FixtureKnob: class already defined in symbols/Knob.json"},
       {"name_twice.json", "symbols/name_twice.json: symbol NameTwice: two instances named \"spot\" on frame 2"},
       {"contains_itself.json", "symbols/contains_itself.json: symbol Nested: contains itself (Nested > Nested)"},
+      {"huge_frames.json", "symbols/huge_frames.json: symbol HugeFrames: frames 900000000 is out of range 1..10000"},
+      {"number_too_large.json", "symbols/number_too_large.json: number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -330,7 +334,21 @@ TEST_F(BrokenSymbols, ABrokenIndexOrPageIsRefused) {
        1, "atlas.json: malformed JSON: parse error"},
       {"page cut short",
        [](const fs::path& d) { writeFile(d / "atlas@2x-0.png", readFile(d / "atlas@2x-0.png").substr(0, 60)); }, 2,
-       "atlas@2x-0.png: not a readable PNG"},
+       "atlas@2x-0.png: is 60 bytes, the index says"},
+      {"page with one byte flipped",
+       [](const fs::path& d) {
+         std::string page = readFile(d / "atlas@1x-0.png");
+         page[page.size() / 2] = static_cast<char>(page[page.size() / 2] ^ 0x10);
+         writeFile(d / "atlas@1x-0.png", page);
+       },
+       1, "atlas@1x-0.png: its bytes are not those the art was packed with"},
+      {"page region past its page",
+       [](const fs::path& d) {
+         auto index = nlohmann::json::parse(readFile(d / "atlas.json"));
+         for (auto& [name, g] : index["graphics"].items()) g["1x"]["x"] = 1 << 30;  // x + w past any int
+         writeFile(d / "atlas.json", index.dump());
+       },
+       1, "lies outside page"},
       {"missing page", [](const fs::path& d) { fs::remove(d / "atlas@1x-0.png"); }, 1,
        "atlas@1x-0.png: cannot read the file"},
       {"scale 3", [](const fs::path&) {}, 3, "art scale 3 is not 1 or 2"},

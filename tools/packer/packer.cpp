@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/mask_runs.h"
+#include "assets/page_check.h"
 #include "hit_mask.h"
 #include "image.h"
 #include "pack_error.h"
@@ -172,7 +173,12 @@ nlohmann::json writePages(const std::vector<Picture>& pictures, int s, const fs:
   for (size_t n = 0; n < pages.size(); ++n) {
     std::string file = "atlas@" + key + "-" + std::to_string(n) + ".png";
     writePng(dir / file, pages[n]);
-    entries.push_back({{"file", file}, {"width", pages[n].width}, {"height", pages[n].height}});
+    // Its size and hash let the game refuse a damaged page at start.
+    std::ifstream in(dir / file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) throw PackError((dir / file).string() + ": cannot read back the page");
+    entries.push_back({{"file", file}, {"width", pages[n].width}, {"height", pages[n].height},
+                       {"bytes", bytes.size()}, {"hash", rt::page_check::hex(rt::page_check::hash(bytes.data(), bytes.size()))}});
   }
   return entries;
 }
