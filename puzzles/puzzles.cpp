@@ -1,9 +1,15 @@
 #include "puzzles.h"
 
+#include "cards.h"
+#include "tile_pairing_board.h"
+#include "tile_swap_board.h"
+
 namespace puzzles {
 
-void bind(rt::Behaviours&) {
-  // Each puzzle binds its classes here as it arrives.
+void bind(rt::Behaviours& b) {
+  bindTilePairing(b);
+  bindTileSwap(b);
+  bindCards(b);
 }
 
 }  // namespace puzzles
