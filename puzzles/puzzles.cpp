@@ -1,8 +1,13 @@
 #include "puzzles.h"
 
+#include "box_prize.h"
 #include "cards.h"
+#include "clue_sources.h"
+#include "counter_machine.h"
+#include "locks.h"
 #include "tile_pairing_board.h"
 #include "tile_swap_board.h"
+#include "wheel.h"
 
 namespace puzzles {
 
@@ -10,6 +15,11 @@ void bind(rt::Behaviours& b) {
   bindTilePairing(b);
   bindTileSwap(b);
   bindCards(b);
+  bindWheels(b);
+  bindLocks(b);
+  bindCounterMachine(b);
+  bindClueSources(b);
+  bindBoxPrizes(b);
 }
 
 }  // namespace puzzles
