@@ -9,10 +9,10 @@ namespace puzzles {
 const std::vector<ClueSheet>& clueSheets() {
   using M = room::MyVar;
   static const std::vector<ClueSheet> rows = {
-      // class, instance, placed flag, frames, clue flag
-      {"Symbol26_512", "c1Win.c1", &M::clue1_Hitted, 22, &M::numClue},
-      {"Symbol79_591", "c2Win.c2", &M::clue2_Hitted, 15, &M::directionClue},
-      {"Symbol21_770", "sWin.s1", &M::scroll_Hitted, 19, &M::scrollClue},
+      // class, window, instance, placed flag, frames, clue flag
+      {"Symbol26_512", "f7", "c1Win.c1", &M::clue1_Hitted, 22, &M::numClue},
+      {"Symbol79_591", "f18", "c2Win.c2", &M::clue2_Hitted, 15, &M::directionClue},
+      {"Symbol21_770", "f39", "sWin.s1", &M::scroll_Hitted, 19, &M::scrollClue},
   };
   return rows;
 }

@@ -16,7 +16,8 @@ namespace puzzles {
 // its last frame sets the clue flag.
 struct ClueSheet {
   std::string_view cls;
-  std::string_view instance;  // window.slot
+  std::string_view window;    // the inspection window's view
+  std::string_view instance;  // window clip.slot
   bool room::MyVar::*placed;
   int frames;                 // the last one, "end", sets the clue
   bool room::MyVar::*clue;

@@ -285,8 +285,10 @@ struct PuzzleWorld : ShellWorld {
     b.bind("BoxWindow1", [] { return std::make_unique<TestBoxWindow>(&M::box1_Hitted); });
     b.bind("BoxWindow2", [] { return std::make_unique<TestBoxWindow>(&M::box2_Hitted); });
     b.bind("BoxWindow3", [] { return std::make_unique<TestBoxWindow>(&M::box3_Hitted); });
-    for (const char* host : {"BoardHost", "MachineHost", "Symbol175_719", "Box", "Prize", "Toggle", "PushButton",
-                             "Works", "PanelButton", "ClueWindow1", "ClueWindow2", "ScrollWindow"})
+    // Clips that only show what code sends them to (toggles and the works play
+    // on by themselves, as their art says).
+    for (const char* host : {"BoardHost", "MachineHost", "Symbol175_719", "Box", "Prize", "PushButton", "PanelButton",
+                             "ClueWindow1", "ClueWindow2", "ScrollWindow"})
       b.bind<Resting>(host);
   }
 
