@@ -50,7 +50,13 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
   runtime.services().http = std::move(http);
   runtime.addPoller([poll] { poll->poll(); });
 
-  std::shared_ptr<void> playing = game(runtime);
+  std::shared_ptr<void> playing;
+  try {
+    playing = game(runtime);
+  } catch (const std::exception& e) {
+    window.showError(std::string("The game cannot start.\n\n") + e.what());
+    throw;
+  }
   int code = runWindow(runtime, window, options, record ? &*record : nullptr);
   playing.reset();
   if (record) {

@@ -1,5 +1,7 @@
 #include "sdl_window.h"
 
+#include <cstdlib>
+
 #include <string_view>
 
 #include <SDL.h>
@@ -112,6 +114,11 @@ void SdlWindow::present() {
   double since = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) * 1000.0 / freq;
   if (since < kFrameInterval - 2) SDL_Delay(static_cast<Uint32>(kFrameInterval - since));
   lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+void SdlWindow::showError(const std::string& message) const {
+  if (std::getenv("ER_NO_DIALOGS")) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options_.title.c_str(), message.c_str(), window_);
 }
 
 }  // namespace rt

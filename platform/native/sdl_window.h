@@ -49,6 +49,10 @@ class SdlWindow {
 
   // Shows the frame; without vsync, waits so frames come at most 60 times a second.
   void present();
+  // Tells the player, over the window, why the game cannot go on, and waits
+  // for them to acknowledge it: a player never sees stderr. Skipped where no
+  // one watches (ER_NO_DIALOGS set, as the test runs set it).
+  void showError(const std::string& message) const;
 
  private:
   bool createContext(bool es, std::string& error);

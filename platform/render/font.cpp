@@ -12,6 +12,8 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
+#include "font_check.h"
+
 namespace rt {
 
 namespace {
@@ -68,6 +70,9 @@ std::unique_ptr<Font> Font::fromData(std::vector<uint8_t> ttf, std::string name)
   int offset = stbtt_GetFontOffsetForIndex(d.data(), 0);
   if (offset < 0 || !tablesInside(d, static_cast<size_t>(offset)))
     throw std::runtime_error("font " + f->name_ + ": not a TrueType font");
+  // The rasterizer trusts every offset in the file: read it all once, carefully, first.
+  if (std::string problem = checkTrueType(d.data(), d.size(), static_cast<size_t>(offset)); !problem.empty())
+    throw std::runtime_error("font " + f->name_ + ": damaged: " + problem);
   if (!stbtt_InitFont(&f->impl_->info, d.data(), offset))
     throw std::runtime_error("font " + f->name_ + ": missing tables (cmap, head, hhea, hmtx or outlines)");
   return f;

@@ -161,6 +161,55 @@ TEST(Font, LoadingRejectsWhatIsNotAFont) {
   }
 }
 
+namespace {
+size_t tableAt(const std::vector<uint8_t>& d, const char* tag) {
+  int tables = (d[4] << 8) | d[5];
+  for (int i = 0; i < tables; ++i) {
+    size_t rec = 12 + static_cast<size_t>(i) * 16;
+    if (std::memcmp(&d[rec], tag, 4) == 0) return be32(d, rec + 8);
+  }
+  return 0;
+}
+}  // namespace
+
+TEST(Font, ADamagedFontIsRefusedBeforeAnythingReadsPastIt) {
+  const std::vector<uint8_t> real = regularData();
+  // A glyph count smaller than the cmap needs: the digits would map past it.
+  std::vector<uint8_t> fewGlyphs = real;
+  const size_t maxp = tableAt(fewGlyphs, "maxp");
+  fewGlyphs[maxp + 4] = 0;
+  fewGlyphs[maxp + 5] = 5;
+  try {
+    rt::Font::fromData(fewGlyphs, "few-glyphs");
+    ADD_FAILURE() << "a cmap mapping past the glyphs loaded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("past the font's 5 glyphs"), std::string::npos) << e.what();
+  }
+  // One flipped byte anywhere: refused with a reason, or loaded and drawn in
+  // full without reading past the data (the sanitizer build checks the reads).
+  int refused = 0, loaded = 0;
+  for (size_t at = 0; at < real.size(); at += 151) {
+    std::vector<uint8_t> d = real;
+    d[at] ^= 0x5A;
+    std::unique_ptr<rt::Font> f;
+    try {
+      f = rt::Font::fromData(std::move(d), "flipped");
+    } catch (const std::runtime_error&) {
+      ++refused;
+      continue;
+    }
+    ++loaded;
+    for (char32_t cp : U"0123456789:AaWwQgyÄé?!") {
+      int g = f->glyphIndex(cp);
+      f->advance(g, 20);
+      f->kerning(g, f->glyphIndex(U'A'), 20);
+      f->rasterize(g, 24);
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(loaded, 0);
+}
+
 // --- the glyph cache ---
 
 TEST(GlyphCache, ReusesAGlyphAndKeepsFacesAndSizesApart) {
