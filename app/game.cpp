@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include "objects/objects.h"
+#include "online/online.h"
 #include "puzzles/puzzles.h"
 #include "room/room_game.h"
 #include "shell/shell.h"
@@ -16,6 +17,7 @@ void Game::bind() {
   room::bind(b);
   objects::bind(b);
   puzzles::bind(b);
+  online::bind(b);
 }
 
 void Game::start() {
@@ -28,6 +30,7 @@ nlohmann::json Game::state() const {
   nlohmann::json j = nlohmann::json::object();
   if (root_) shell::addState(j, *root_);
   room::addState(j, root_.get());
+  online::addState(j, root_.get());
   return j;
 }
 

@@ -4,7 +4,12 @@
 
 #include "assets/loader.h"
 #include "game_setup.h"
+#include "components/pugi_xml.h"
+#include "components/rating_prompt.h"
+#include "components/stb_pictures.h"
 #include "headless/headless_system.h"
+#include "headless/recording_web_view.h"
+#include "headless/scripted_video.h"
 #include "headless/recording_sound.h"
 #include "headless/runner.h"
 #include "headless/screenshot.h"
@@ -31,6 +36,16 @@ int runHeadless(const Options& o, const std::filesystem::path& assets) {
   auto system = std::make_unique<rt::HeadlessSystem>(rt);
   rt::HeadlessSystem& sys = *system;
   rt.services().system = std::move(system);
+  rt.services().xml = std::make_unique<rt::PugiXml>();
+  rt.services().pictures = std::make_unique<rt::StbPictures>([&rt](std::function<void()> fn) { rt.post(std::move(fn)); });
+  rt.services().webView = std::make_unique<rt::RecordingWebView>();
+  // The scripted player loads when the network answers, unless told otherwise.
+  std::string player = !o.player.empty() ? o.player : o.net == "offline" ? "never" : "ready";
+  rt.services().video = std::make_unique<rt::ScriptedVideo>(rt, rt::ScriptedVideo::parsePolicy(player));
+  std::unique_ptr<rt::RatingStore> ratingStore;
+  if (o.ratingStore.empty()) ratingStore = std::make_unique<rt::MemoryRatingStore>();
+  else ratingStore = std::make_unique<rt::FileRatingStore>(o.ratingStore);
+  rt.services().rating = std::make_unique<rt::RatingPrompt>(rt, std::move(ratingStore));
 
   auto game = setUpGame(rt, *fonts, assets, o.settings, 1);
   game->start();

@@ -9,6 +9,7 @@ const char* const kUsage =
     "usage: escape-room                                   play in a window\n"
     "       escape-room --record FILE                     play and record the game as a runner script\n"
     "       escape-room --headless --script FILE --out DIR [--size WxH] [--settings FILE] [--net offline|online|real]\n"
+    "                 [--player ready|never|fail] [--rating-store FILE]\n"
     "       escape-room --preview SYMBOL --out FILE.png [--hide NAME,...]   draw every frame of a symbol\n"
     "common: [--assets DIR] (the packed art; by default the build's)\n";
 
@@ -48,7 +49,11 @@ Options parseOptions(int argc, char** argv) {
         from = comma + 1;
       }
     }
-    else if (a == "--net") {
+    else if (a == "--rating-store") o.ratingStore = value();
+    else if (a == "--player") {
+      o.player = value();
+      if (o.player != "ready" && o.player != "never" && o.player != "fail") throw UsageError("--player takes ready, never or fail");
+    } else if (a == "--net") {
       o.net = value();
       if (o.net != "offline" && o.net != "online" && o.net != "real") throw UsageError("--net takes offline, online or real");
     } else if (a == "--size") {

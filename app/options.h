@@ -16,6 +16,8 @@ struct Options {
   enum class Mode { Window, Headless, Preview } mode = Mode::Window;
   std::string script, out, settings, assets, record, preview;
   std::string net = "offline";
+  std::string player;       // headless: ready, never or fail (by default ready online, never offline)
+  std::string ratingStore;  // headless: the rating prompt's file (by default kept in memory)
   std::vector<std::string> hide;  // preview: instances drawn as hidden  // headless: offline, online or real
   int width = 800, height = 480;
   bool sizeGiven = false;

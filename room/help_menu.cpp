@@ -110,7 +110,10 @@ void HelpMenu::wthrwfun() {
   if (!panel) return;
   shell::ShellClip& sh = room_.shell();
   panel->setVisible(true);
-  if (rt::Node* close = panel->child("wclsBtn")) close->setVisible(sh.walkLoaded);
+  // Before its player is ready the close button shows only where the panel has
+  // no player to wait for, or its player could not load: never a trap.
+  auto* w = room_.childAs<shell::WalkthroughPanel>("wthrough1");
+  if (rt::Node* close = panel->child("wclsBtn")) close->setVisible(sh.walkLoaded || (w && w->closable()));
   room_.root().wthrw = true;
   sh.pauseSoundStop();
   if (rt::Node* p = room_.child("pausebut")) p->setVisible(false);

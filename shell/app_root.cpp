@@ -61,16 +61,44 @@ void AppRoot::failureConnection() {
 }
 
 void AppRoot::ratingGameFun() {
-  // No rating prompt component exists on our platforms: stop at once.
-  ratingPrompt_ = false;
+  rt::RatingPromptService* prompt = runtime().services().rating.get();
+  if (!prompt) return;
+  rt::RatingPromptConfig c;
+  c.appId = "";
+  c.title = "Rate This App";
+  c.message = "If you like this app, please rate it!";
+  c.rateLabel = "Rate Now";
+  c.laterLabel = "Ask Me Later";
+  c.neverLabel = "Don't ask again";
+  c.launchesUntilPrompt = 2;
+  c.daysUntilPrompt = 0;
+  c.daysBeforeReminding = 0;
+  c.ratingsPageUrl = settings_->ratingsPageUrl;
+  std::weak_ptr<rt::Node> alive = guard();
+  prompt->create(c, [this, alive](rt::RatingOutcome o) {
+    if (alive.expired()) return;
+    switch (o) {
+      case rt::RatingOutcome::DidRate: onDidRate(); break;
+      case rt::RatingOutcome::DeclinedToRate: onDeclinedToRate(); break;
+      case rt::RatingOutcome::WillNeverRate: onWillNeverRate(); break;
+      case rt::RatingOutcome::Displayed: onRateDisplayed(); break;
+    }
+  });
+  ratingPrompt_ = true;
+}
+
+void AppRoot::onDidRate() {
+  if (rt::RatingPromptService* prompt = runtime().services().rating.get()) prompt->setAutoPrompt(false);
 }
 
 void AppRoot::RatingPopup() {
   if (!ratingPrompt_) return;
+  runtime().services().rating->launchHook();
 }
 
 void AppRoot::showRatingsPageNow() {
   if (!ratingPrompt_) return;
+  runtime().services().rating->showRatingsPageNow();
 }
 
 }  // namespace shell

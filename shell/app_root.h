@@ -33,12 +33,16 @@ class AppRoot : public rt::Behaviour {
   void checkConnection();
   void failureConnection();
 
-  // The rating prompt. No platform we run on offers one, so setting it up stops
-  // at its first step and the hook and the ratings page do nothing.
+  // The rating prompt: set up once the service answered the probe; without a
+  // prompt on the platform the hook and the ratings page do nothing.
   void ratingGameFun();
   void RatingPopup();
   void showRatingsPageNow();
   bool ratingPromptReady() const { return ratingPrompt_; }
+  void onDidRate();
+  void onDeclinedToRate() {}
+  void onWillNeverRate() {}
+  void onRateDisplayed() {}
 
  private:
   void startUp();

@@ -39,7 +39,7 @@ Settings loadSettings(const std::filesystem::path& file) {
   }
   if (!j.is_object()) throw std::runtime_error(name + ": the settings must be one JSON object");
   static const std::set<std::string> known = {"serviceHost", "webHost",  "videoHost",     "videoId",
-                                              "featuredGameUrl", "storeId", "probeTimeoutMs"};
+                                              "featuredGameUrl", "storeId", "probeTimeoutMs", "ratingsPageUrl"};
   for (const auto& [key, value] : j.items())
     if (!known.count(key)) throw std::runtime_error(name + ": unknown setting \"" + key + "\"");
 
@@ -63,6 +63,7 @@ Settings loadSettings(const std::filesystem::path& file) {
   s.videoId = text("videoId", Kind::Text);
   s.featuredGameUrl = text("featuredGameUrl", Kind::Address);
   s.storeId = text("storeId", Kind::Text);
+  if (j.contains("ratingsPageUrl")) s.ratingsPageUrl = text("ratingsPageUrl", Kind::Address);
   if (j.contains("probeTimeoutMs")) {
     const nlohmann::json& t = j["probeTimeoutMs"];
     constexpr double kLongest = 120000;

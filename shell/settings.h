@@ -15,10 +15,14 @@ struct Settings {
   std::string videoId;          // the walkthrough video
   std::string featuredGameUrl;  // the featured game's store page
   std::string storeId;          // the app's identity in the store
+  std::string ratingsPageUrl;   // the app's ratings page in the store ("": none)
   double probeTimeoutMs = 6000; // every probe ends within this
 
   std::string probeUrl() const { return serviceHost + "/amfphp/gateway.php"; }
   std::string webPageUrl() const { return webHost + "/ourapp_mobile.html"; }
+  std::string feedUrl() const { return serviceHost + "/admin/new_xmlview.php"; }
+  // The click counter's address for a game number, already in its text form.
+  std::string counterUrl(const std::string& id) const { return serviceHost + "/admin/?page=counter&id=" + id; }
 };
 
 // Throws std::runtime_error naming the file and the field for a missing file,

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_root.h"
+#include "core/runtime.h"
 #include "shell_clip.h"
 #include "sound_panel.h"
 
@@ -21,7 +22,12 @@ const std::vector<std::string>& soundIds() {
 }
 
 void addState(nlohmann::json& j, rt::Clip& root) {
-  if (auto* r = dynamic_cast<AppRoot*>(root.behaviour())) j["netStatus"] = r->netStatus;
+  if (auto* r = dynamic_cast<AppRoot*>(root.behaviour())) {
+    j["netStatus"] = r->netStatus;
+    j["webView"] = r->sw_view;
+    if (const rt::RatingPromptService* prompt = root.runtime().services().rating.get())
+      j["ratingPrompt"] = {{"created", prompt->created()}, {"showing", prompt->showing()}};
+  }
   rt::Clip* shellClip = root.clipChild("gameAll");
   auto* sh = shellClip ? dynamic_cast<ShellClip*>(shellClip->behaviour()) : nullptr;
   if (!sh) return;

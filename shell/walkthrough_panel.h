@@ -1,6 +1,8 @@
 #pragma once
-// What the shell needs of the room's walkthrough panel: whether its video player
-// exists, and releasing it.
+// What the shell and the room need of the room's walkthrough panel: whether
+// its video player exists, releasing it, and whether the panel offers its own
+// way out before any player is ready (no player on this platform, or one that
+// could not load).
 
 namespace shell {
 
@@ -9,6 +11,7 @@ class WalkthroughPanel {
   virtual ~WalkthroughPanel() = default;
   virtual bool hasPlayer() const = 0;
   virtual void delVideoFun() = 0;
+  virtual bool closable() const = 0;
 };
 
 }  // namespace shell

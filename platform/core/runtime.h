@@ -20,8 +20,13 @@
 #include "library.h"
 #include "scheduler.h"
 #include "services/http.h"
+#include "services/picture.h"
+#include "services/rating_prompt.h"
 #include "services/sound.h"
 #include "services/system.h"
+#include "services/video_player.h"
+#include "services/web_view.h"
+#include "services/xml.h"
 #include "stage.h"
 #include "text_content.h"
 #include "tween.h"
@@ -35,6 +40,12 @@ struct Services {
   std::unique_ptr<SoundService> sound;
   std::unique_ptr<HttpService> http;
   std::unique_ptr<SystemService> system;
+  // The online extras' services; a platform without one leaves it null.
+  std::unique_ptr<XmlService> xml;
+  std::unique_ptr<PictureService> pictures;
+  std::unique_ptr<WebViewService> webView;
+  std::unique_ptr<VideoPlayerService> video;
+  std::unique_ptr<RatingPromptService> rating;
 };
 
 class Runtime {

@@ -9,6 +9,12 @@
 #include <stdexcept>
 #include <string>
 
+#include <SDL.h>
+
+#include "components/no_embedding.h"
+#include "components/pugi_xml.h"
+#include "components/rating_prompt.h"
+#include "components/stb_pictures.h"
 #include "mixer_sound.h"
 #include "native_system.h"
 #include "net/curl_http.h"
@@ -25,6 +31,16 @@ void benchmarkOptions(WindowOptions& o) {
     auto [end, ec] = std::from_chars(v, v + std::strlen(v), ms);
     if (ec == std::errc() && *end == '\0' && ms > 0) o.quitAfterMs = ms;
   }
+}
+
+// The rating prompt keeps its few facts in the user's data folder; where the
+// system offers none, in memory for this launch.
+std::unique_ptr<RatingStore> ratingStore() {
+  char* dir = SDL_GetPrefPath("", "escape-room");
+  if (!dir) return std::make_unique<MemoryRatingStore>();
+  std::string path = std::string(dir) + "rating-prompt.json";
+  SDL_free(dir);
+  return std::make_unique<FileRatingStore>(path);
 }
 
 }  // namespace
@@ -49,6 +65,12 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
   CurlHttp* poll = http.get();
   runtime.services().http = std::move(http);
   runtime.addPoller([poll] { poll->poll(); });
+  runtime.services().xml = std::make_unique<PugiXml>();
+  runtime.services().pictures = std::make_unique<StbPictures>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
+  // No web view or player component here: pages open in the system browser.
+  runtime.services().webView = std::make_unique<SystemBrowserWebView>(runtime.system());
+  runtime.services().video = std::make_unique<NoVideoPlayers>();
+  runtime.services().rating = std::make_unique<RatingPrompt>(runtime, ratingStore());
 
   std::shared_ptr<void> playing;
   try {
