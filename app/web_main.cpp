@@ -7,7 +7,10 @@
 
 #include "game_setup.h"
 #include "automation/state_file.h"
+#include "components/pugi_xml.h"
+#include "components/rating_prompt.h"
 #include "web/page_js.h"
+#include "web/web_extras.h"
 #include "web/web_app.h"
 #include "web/web_http.h"
 #include "web/web_sound.h"
@@ -50,6 +53,12 @@ void start(int argc, char** argv) {
   auto system = std::make_unique<rt::WebSystem>(rt);
   rt::WebSystem& sys = *system;
   rt.services().system = std::move(system);
+  auto post = [&rt](std::function<void()> fn) { rt.post(std::move(fn)); };
+  rt.services().xml = std::make_unique<rt::PugiXml>();
+  rt.services().pictures = std::make_unique<rt::WebPictures>(post);
+  rt.services().webView = std::make_unique<rt::WebView>();
+  rt.services().video = std::make_unique<rt::WebVideo>(post);
+  rt.services().rating = std::make_unique<rt::RatingPrompt>(rt, std::make_unique<rt::LocalStorageRatingStore>());
 
   g->game = app::setUpGame(rt, *g->fonts, kAssets, "", scale);
   g->game->start();

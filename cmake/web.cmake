@@ -29,13 +29,23 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# pugixml from Debian's source package of the version the native build links
+# (scripts/web.sh unpacks it), so both builds read XML with the same parser.
+set(ER_PUGIXML_SOURCE "" CACHE PATH "pugixml's source folder (with src/pugixml.cpp)")
+if(NOT ER_PUGIXML_SOURCE OR NOT EXISTS ${ER_PUGIXML_SOURCE}/src/pugixml.cpp)
+  message(FATAL_ERROR "pugixml's source is missing: set ER_PUGIXML_SOURCE (scripts/web.sh fetches Debian's)")
+endif()
+add_library(er_pugixml STATIC ${ER_PUGIXML_SOURCE}/src/pugixml.cpp)
+target_include_directories(er_pugixml SYSTEM PUBLIC ${ER_PUGIXML_SOURCE}/src)
+add_library(pugixml::pugixml ALIAS er_pugixml)
+
 function(er_add_web_app)
   set(web ${PROJECT_SOURCE_DIR}/platform/web)
   file(GLOB web_libraries CONFIGURE_DEPENDS ${web}/*.js)
   if(NOT TARGET er_gl)
     message(FATAL_ERROR "the browser build draws with the GL renderer in platform/gl, which is missing")
   endif()
-  er_layer(er_web web ${web} DEPS er_core er_gl er_automation)
+  er_layer(er_web web ${web} DEPS er_core er_gl er_automation er_components)
   add_executable(escape-room-web ${PROJECT_SOURCE_DIR}/app/web_main.cpp)
   target_link_libraries(escape-room-web PRIVATE er_app er_web er_warnings)
   set_target_properties(escape-room-web PROPERTIES OUTPUT_NAME escape-room SUFFIX .js

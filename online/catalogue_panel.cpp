@@ -56,7 +56,7 @@ void CataloguePanel::Main() {
   status_ = Status::Loading;
   rt::HttpRequest req;
   req.url = owner<shell::AppRoot>().settings().feedUrl();
-  req.timeoutMs = kFeedTimeoutMs;
+  req.timeoutMs = owner<shell::AppRoot>().settings().catalogueTimeoutMs;
   req.maxBytes = kFeedMaxBytes;
   feedRequest_ = runtime().http().get(req, current([this](const rt::HttpResult& r) {
     feedRequest_ = 0;
@@ -111,7 +111,7 @@ void CataloguePanel::Limages() {
     onTap(*holder, "selectImage", [this, k] { selectImage(k); });
   }
   if (rand_.empty()) {
-    status_ = Status::NoGames;
+    status_ = Status::NoGames;  // every frame is hidden: only the line shows
     show("loadingMc", false);
     setText("msgTxt", kNoGamesText);
     show("msgTxt", true);
@@ -123,7 +123,7 @@ void CataloguePanel::Limages() {
 void CataloguePanel::FloadIntroImage() {
   rt::HttpRequest req;
   req.url = rand_[static_cast<size_t>(FimgInd - 1)].icon;
-  req.timeoutMs = kPictureTimeoutMs;
+  req.timeoutMs = owner<shell::AppRoot>().settings().catalogueTimeoutMs;
   req.maxBytes = pictureLimits().maxBytes;
   pictureRequest_ = runtime().http().get(req, current([this](const rt::HttpResult& r) {
     pictureRequest_ = 0;
@@ -194,6 +194,7 @@ void CataloguePanel::sendMyScore(const std::string& gameId) {
 void CataloguePanel::fail(const std::string& message) {
   status_ = Status::Failed;
   show("loadingMc", false);
+  for (int k = 1; k <= kFrames; ++k) show("refMc" + std::to_string(k), false);
   setText("msgTxt", message);
   show("msgTxt", true);
 }

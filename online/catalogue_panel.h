@@ -32,7 +32,6 @@ class CataloguePanel : public rt::Behaviour, public room::CataloguePanel {
  public:
   static constexpr std::string_view kClass = "xxxxxxxxxxxx4_221";
   static constexpr int kFrames = 10;
-  static constexpr double kFeedTimeoutMs = 10000, kPictureTimeoutMs = 10000;
   static constexpr size_t kFeedMaxBytes = 512u << 10;
   // The picture's opening in each frame, from the frame's origin.
   static constexpr double kPictureSide = 100;

@@ -1,6 +1,5 @@
 #include "feed.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +76,13 @@ std::string shortest(double v) {
   if (v == 0) return "0";
   std::string sign = v < 0 ? "-" : "";
   v = std::fabs(v);
+  // The fewest significant digits that read back as the same number.
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  std::string sci(buf, end);  // d[.ddd]e±x
+  for (int precision = 0; precision <= 16; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  std::string sci(buf);  // d[.ddd]e±x
   size_t e = sci.find('e');
   std::string digits = sci.substr(0, 1) + (e > 1 ? sci.substr(2, e - 2) : "");
   int exp = std::atoi(sci.c_str() + e + 1);

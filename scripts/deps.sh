@@ -52,3 +52,47 @@ er_build() {
   fi
   cmake --build "$dir" -j "$(er_jobs)"
 }
+
+# The source of a Debian package, unpacked once into DIR/<package>-<version>,
+# for a build that cannot use the package's binaries (the browser build): the
+# same version as the installed one, fetched and checked by apt from Debian's
+# signed source index, with its own lists so the system's stay as they are.
+# Prints the unpacked folder. er_debian_source PACKAGE SOURCE_NAME DIR
+er_debian_source() {
+  local pkg=$1 src=$2 dir=$3
+  local version upstream
+  version=$(dpkg-query -W -f='${Version}' "$pkg")
+  upstream=${version#*:}
+  upstream=${upstream%-*}
+  local out="$dir/$src-$upstream"
+  if [ ! -f "$out/.unpacked" ]; then
+    local apt="$dir/apt"
+    mkdir -p "$apt/lists/partial" "$apt/cache" "$apt/get"
+    # The system's own Debian archives (those signed with Debian's archive
+    # key, or listed for this release), as sources.
+    local suite
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mkdir -p "$apt/parts"
+    rm -f "$apt/parts/"*
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      awk -v RS= -v ORS='\n\n' '/debian-archive-keyring/ && /Types:[^\n]*deb/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+        "$f" >>"$apt/parts/debian.sources"
+    done
+    : >"$apt/sources.list"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      awk -v s="$suite" '$1 == "deb" && $0 ~ (" " s " ") { $1 = "deb-src"; print }' "$f" >>"$apt/sources.list"
+    done
+    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+                -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -qq)
+    echo "Fetching the source of $src $version from Debian"
+    apt-get "${opts[@]}" update >&2
+    (cd "$apt/get" && apt-get "${opts[@]}" source --download-only "$src=$version" >&2)
+    rm -rf "$out" && mkdir -p "$out"
+    tar -xzf "$apt/get/${src}_${upstream}.orig.tar.gz" -C "$out" --strip-components=1
+    touch "$out/.unpacked"
+  fi
+  echo "$out"
+}

@@ -39,7 +39,8 @@ Settings loadSettings(const std::filesystem::path& file) {
   }
   if (!j.is_object()) throw std::runtime_error(name + ": the settings must be one JSON object");
   static const std::set<std::string> known = {"serviceHost", "webHost",  "videoHost",     "videoId",
-                                              "featuredGameUrl", "storeId", "probeTimeoutMs", "ratingsPageUrl"};
+                                              "featuredGameUrl", "storeId", "probeTimeoutMs", "ratingsPageUrl",
+                                              "catalogueTimeoutMs"};
   for (const auto& [key, value] : j.items())
     if (!known.count(key)) throw std::runtime_error(name + ": unknown setting \"" + key + "\"");
 
@@ -64,14 +65,17 @@ Settings loadSettings(const std::filesystem::path& file) {
   s.featuredGameUrl = text("featuredGameUrl", Kind::Address);
   s.storeId = text("storeId", Kind::Text);
   if (j.contains("ratingsPageUrl")) s.ratingsPageUrl = text("ratingsPageUrl", Kind::Address);
-  if (j.contains("probeTimeoutMs")) {
-    const nlohmann::json& t = j["probeTimeoutMs"];
+  auto time = [&](const char* key, double& into) {
+    if (!j.contains(key)) return;
+    const nlohmann::json& t = j[key];
     constexpr double kLongest = 120000;
     if (!t.is_number() || !(t.get<double>() >= 1 && t.get<double>() <= kLongest))
-      throw std::runtime_error(name + ": setting \"probeTimeoutMs\" must be a time from 1 to " +
+      throw std::runtime_error(name + ": setting \"" + key + "\" must be a time from 1 to " +
                                std::to_string(static_cast<int>(kLongest)) + " ms");
-    s.probeTimeoutMs = t.get<double>();
-  }
+    into = t.get<double>();
+  };
+  time("probeTimeoutMs", s.probeTimeoutMs);
+  time("catalogueTimeoutMs", s.catalogueTimeoutMs);
   return s;
 }
 

@@ -17,6 +17,7 @@ struct Settings {
   std::string storeId;          // the app's identity in the store
   std::string ratingsPageUrl;   // the app's ratings page in the store ("": none)
   double probeTimeoutMs = 6000; // every probe ends within this
+  double catalogueTimeoutMs = 10000;  // the feed and each picture arrive within this, or fail
 
   std::string probeUrl() const { return serviceHost + "/amfphp/gateway.php"; }
   std::string webPageUrl() const { return webHost + "/ourapp_mobile.html"; }

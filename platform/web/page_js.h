@@ -35,6 +35,26 @@ void er_audio_close();
 void er_http_get(double id, const char* url, double timeoutMs, double maxBytes, int wantBody);
 void er_http_cancel(double id);
 
+// --- view.js --- (the rectangle in stage pixels)
+void er_view_show(const char* url, double x, double y, double w, double h);
+void er_view_close();
+
+// --- picture.js --- (ids are whole numbers below 2^53)
+void er_picture_decode(double id, const unsigned char* bytes, int length, int maxSide, double maxPixels);
+void er_picture_cancel(double id);
+
+// --- video.js ---
+void er_video_load(double id, const char* host, const char* videoId, double timeoutMs);
+void er_video_size(double id, double w, double h);
+void er_video_cue(double id, const char* videoId, double startSeconds);
+void er_video_destroy(double id);
+void er_video_place(double id, double x, double y, double sx, double sy, int visible);
+void er_video_release(double id);
+
+// --- store.js --- (er_store_load's text is the caller's to free)
+char* er_store_load(const char* key);
+void er_store_save(const char* key, const char* text);
+
 // --- system.js ---
 void er_system_open(const char* url);
 void er_system_keep_awake(int on);

@@ -135,7 +135,7 @@ inline void definePanelArt(rt::Library& lib) {
       b.layer(name).clip("Nav", name, 1, 1).at(1, {.x = x, .y = 20});
       x += 60;
     }
-    lib.addSymbol(b.build());
+    if (!lib.symbol(cls)) lib.addSymbol(b.build());  // a world above may give its own
   };
   panel("HelpMenu", {"clsBtn", "mgame", "wthrwMc", "musicMc", "instMc"});
   panel("InstPanel", {"clsBtn"});
@@ -198,7 +198,10 @@ inline void defineRoomArt(rt::Library& lib) {
 
 struct RoomWorld : ShellWorld {
   explicit RoomWorld(rt::ScriptedHttp::Policy net = rt::ScriptedHttp::Policy::Offline)
-      : ShellWorld(net, testSettings(), roomGame()) {
+      : RoomWorld(net, testSettings(), roomGame()) {}
+  // A world of a subsystem above: its own settings, and the room's game with more to it.
+  RoomWorld(rt::ScriptedHttp::Policy net, shell::Settings settings, Game game)
+      : ShellWorld(net, std::move(settings), std::move(game)) {
     tap("gameAll.playbtn");
     tap("gameAll.skipbtn");
   }

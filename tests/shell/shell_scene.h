@@ -114,6 +114,8 @@ struct ShellWorld {
     std::function<void()> newGame;
     std::function<void(rt::Behaviours&)> bind;
     std::function<void(rt::Library&)> art;
+    // More services, set before the root starts.
+    std::function<void(rt::Runtime&)> services;
   };
 
   explicit ShellWorld(rt::ScriptedHttp::Policy net = rt::ScriptedHttp::Policy::Offline,
@@ -128,6 +130,7 @@ struct ShellWorld {
     auto sys = std::make_unique<rt::HeadlessSystem>(rt);
     system = sys.get();
     rt.services().system = std::move(sys);
+    if (game.services) game.services(rt);
     if (game.art) game.art(rt.library());
     defineShellArt(rt.library());
     shell::bind(rt.behaviours(), std::make_shared<const shell::Settings>(std::move(settings)),
