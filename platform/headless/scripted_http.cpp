@@ -1,6 +1,8 @@
 #include "scripted_http.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -18,7 +20,13 @@ ScriptedHttp::Policy ScriptedHttp::parsePolicy(std::string_view name) {
 
 ScriptedHttp::ScriptedHttp(Runtime& runtime) : rt_(runtime), self_(std::make_shared<ScriptedHttp*>(this)) {
   runtime.addPoller([alive = std::weak_ptr<ScriptedHttp*>(self_)] {
-    if (auto self = alive.lock(); self && (*self)->real_) (*self)->real_->poll();
+    auto self = alive.lock();
+    if (!self || !(*self)->real_) return;
+    // The clock here is virtual, the network is not: a turn with requests on
+    // the wire gives them a moment of real time, so a script's waits let real
+    // answers arrive.
+    if ((*self)->real_->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    (*self)->real_->poll();
   });
 }
 

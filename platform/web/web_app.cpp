@@ -160,6 +160,8 @@ std::string WebApp::nodeCentreJson(const std::string& path) {
   if (!rt_) return "null";
   Node* base = hooks_.pathBase ? hooks_.pathBase() : &rt_->stage();
   Node* n = base ? findByPath(*base, path) : nullptr;
+  // What the platform itself shows over the game (the rating prompt) stands on the stage.
+  if (!n) n = findByPath(rt_->stage(), path);
   if (!n) return "null";
   Rect b = visibleStageBounds(*n);
   if (b.isEmpty()) return "null";

@@ -4,11 +4,13 @@
 #include <spawn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -133,5 +135,61 @@ TEST(Scenario, AMissingSoundStopsTheStartWithAClearMessage) {
   EXPECT_NE(text.find("sound \"fix\""), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(r.out / "1_start.json")) << "the game did not start";
   fs::remove_all(assets);
+  fs::remove_all(r.out);
+}
+
+// The local stand-in of the outside services (scripts/local_service.mjs),
+// started on a free loopback port; its settings file points the game at it.
+struct LocalService {
+  pid_t pid = -1;
+  fs::path settings;
+  LocalService() {
+    settings = fs::temp_directory_path() / ("er-local-service-" + std::to_string(::getpid()) + ".json");
+    fs::remove(settings);
+    std::vector<std::string> args = {"/usr/bin/env", "node", std::string(ER_SOURCE_DIR) + "/scripts/local_service.mjs",
+                                     "--port", "0", "--settings-out", settings.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 200 && pid > 0 && !(fs::exists(settings) && fs::file_size(settings) > 0); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ~LocalService() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    fs::remove(settings);
+  }
+  bool up() const { return pid > 0 && fs::exists(settings) && fs::file_size(settings) > 0; }
+};
+
+TEST(Scenario, TheOnlineExtrasAgainstTheLocalService) {
+  LocalService service;
+  if (!service.up()) GTEST_SKIP() << "no node to run the local service with";
+  GameRun r = play("online_extras", {"--net", "real", "--settings", service.settings.string()});
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.state("web_view")["webView"], true);
+  EXPECT_EQ(r.state("web_view_closed")["webView"], false);
+  EXPECT_EQ(r.state("web_view_closed")["pause"], false) << "the back key only closed the page";
+  auto cat = r.state("catalogue")["catalogue"];
+  EXPECT_EQ(cat["status"], "shown");
+  EXPECT_EQ(cat["loaded"], 10);
+  EXPECT_EQ(cat["games"].size(), 10u);
+  auto urls = r.state("store_page")["urls"];
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_NE(urls[0].get<std::string>().find("/store/game-"), std::string::npos);
+  EXPECT_NE(urls[1].get<std::string>().find("/admin/?page=counter&id="), std::string::npos);
+  auto walk = r.state("walkthrough")["walkthrough"];
+  EXPECT_EQ(walk["open"], true);
+  EXPECT_EQ(walk["closeButton"], true);
+  auto back = r.state("back_in_the_game");
+  EXPECT_EQ(back["walkthrough"]["open"], false);
+  EXPECT_EQ(back["pause"], false);
   fs::remove_all(r.out);
 }

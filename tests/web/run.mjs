@@ -8,6 +8,7 @@ import { launch } from './browser.mjs';
 import { gameTests } from './game_test.mjs';
 import { runAll } from './harness.mjs';
 import { httpLibraryTests } from './http_library_test.mjs';
+import { onlineTests } from './online_test.mjs';
 import { startServe } from './servers.mjs';
 import { serveTests } from './serve_test.mjs';
 
@@ -28,6 +29,7 @@ try {
   httpLibraryTests(env);
   serveTests(env);
   gameTests(env);
+  onlineTests(env);
   failed = await runAll(only);
 } catch (e) {
   console.log(`the tests could not run: ${e.stack || e}`);
