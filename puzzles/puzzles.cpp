@@ -4,6 +4,8 @@
 #include "cards.h"
 #include "clue_sources.h"
 #include "counter_machine.h"
+#include "cover.h"
+#include "exit_door.h"
 #include "locks.h"
 #include "tile_pairing_board.h"
 #include "tile_swap_board.h"
@@ -20,6 +22,8 @@ void bind(rt::Behaviours& b) {
   bindCounterMachine(b);
   bindClueSources(b);
   bindBoxPrizes(b);
+  bindCovers(b);
+  bindExitDoor(b);
 }
 
 }  // namespace puzzles
