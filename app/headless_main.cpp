@@ -11,6 +11,7 @@
 #include "headless/recording_web_view.h"
 #include "headless/scripted_video.h"
 #include "headless/recording_sound.h"
+#include "headless/recording_text_input.h"
 #include "headless/runner.h"
 #include "headless/screenshot.h"
 #include "headless/scripted_http.h"
@@ -46,6 +47,7 @@ int runHeadless(const Options& o, const std::filesystem::path& assets) {
   if (o.ratingStore.empty()) ratingStore = std::make_unique<rt::MemoryRatingStore>();
   else ratingStore = std::make_unique<rt::FileRatingStore>(o.ratingStore);
   rt.services().rating = std::make_unique<rt::RatingPrompt>(rt, std::move(ratingStore));
+  rt.services().textInput = std::make_unique<rt::RecordingTextInput>([&rt] { return rt.now(); });
 
   auto game = setUpGame(rt, *fonts, assets, o.settings, 1);
   game->start();

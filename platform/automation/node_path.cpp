@@ -53,6 +53,19 @@ Node* findByPath(Node& base, std::string_view path) {
   return match(base, parts, 0);
 }
 
+std::string nodePath(const Node& n, const Node& base) {
+  std::vector<const Node*> chain;
+  const Node* at = &n;
+  for (; at && at != &base; at = at->parent()) chain.push_back(at);
+  if (!at || chain.empty()) return {};
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!out.empty()) out += '.';
+    out += (*it)->name().empty() ? std::string("*") : (*it)->name();
+  }
+  return out;
+}
+
 Rect visibleStageBounds(const Node& n) {
   Rect r;
   collect(n, n.concatenatedMatrix(), r);

@@ -1,7 +1,8 @@
 #pragma once
 // The state file's object: the game's part, then what the runtime and the
 // services add. The headless runner writes it; the browser build hands it to
-// its page, so a test reads the same fields either way.
+// its page, so a test reads the same fields either way. `textFocus` is the
+// path of the text field with the keyboard focus, or null.
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,8 @@ struct StateSources {
   // Sounds played and addresses opened since the last state.
   std::function<nlohmann::json()> takeSounds;
   std::function<nlohmann::json()> takeUrls;
+  // Where node paths start (the app's root clip); the stage when unset.
+  std::function<Node*()> pathBase;
 };
 
 nlohmann::json stateFileJson(const Runtime& runtime, const StateSources& sources);

@@ -86,6 +86,14 @@ class Behaviour {
   void setText(std::string_view path, std::string text);
   // Shows or hides the node at the path, when there is one.
   void show(std::string_view path, bool visible);
+  // The text field at the path (null when there is none), to make it editable:
+  // setEditable, setRestriction, setMaxChars, setTabIndex, setSelectable.
+  TextContent* textField(std::string_view path) const;
+  // Gives the keyboard focus to the field at the path; false (and the focus
+  // cleared) when there is no field there that takes typing.
+  bool focusOn(std::string_view path);
+  // No field has the keyboard focus: the keyboard closes.
+  void clearFocus();
 
  private:
   friend class Clip;

@@ -24,9 +24,12 @@ enum class EventType {
   Activate,      // stage-wide: the app regained focus
   Deactivate,    // stage-wide: the app lost focus
   EnterFrame,    // stage-wide: the 30 Hz frame tick, before clips advance
+  FocusIn,       // on a text field: it took the keyboard focus (does not bubble)
+  TextChanged,   // on a text field: typing changed its text (does not bubble)
 };
 
-enum class Key { None, Back, Menu, Search, Other };
+// Tab and Backspace are the keys a text field handles (see Stage).
+enum class Key { None, Back, Menu, Search, Tab, Backspace, Other };
 
 struct Event {
   explicit Event(EventType t, Point at = {}) : type(t), stage(at) {}

@@ -4,10 +4,18 @@
 
 #include "node.h"
 #include "stage.h"
+#include "text_content.h"
 
 namespace rt {
 
 namespace {
+
+// Pictures pass their touches on; an editable text field takes its own.
+bool takesTouch(const Node& n) {
+  if (n.interactive()) return true;
+  const TextContent* t = textFieldOf(&n);
+  return t && t->takesTyping();
+}
 
 // Whether anything drawn in the subtree covers the stage point; `m` is the
 // subtree root's concatenated matrix.
@@ -34,9 +42,9 @@ Node* pick(Node& n, const Matrix& m, Point p) {
     Node& child = **it;
     if (!child.visible()) continue;
     Matrix cm = m * child.localMatrix();
-    if (!child.interactive()) {
+    if (!takesTouch(child)) {
       // A picture passes its touch to the node that holds it.
-      if (subtreeHits(child, cm, p) && n.mouseEnabled() && n.interactive()) return &n;
+      if (subtreeHits(child, cm, p) && n.mouseEnabled() && takesTouch(n)) return &n;
       continue;
     }
     if (!child.mouseChildren()) {
@@ -45,7 +53,7 @@ Node* pick(Node& n, const Matrix& m, Point p) {
     }
     if (Node* t = pick(child, cm, p)) return t;
   }
-  if (n.mouseEnabled() && n.interactive() && ownContentHits(n, m, p)) return &n;
+  if (n.mouseEnabled() && takesTouch(n) && ownContentHits(n, m, p)) return &n;
   return nullptr;
 }
 
@@ -123,6 +131,9 @@ void Input::touchUp(Point p) {
   std::shared_ptr<Node> pressed = pressed_.lock();
   pressed_.reset();
   if (target && pressed.get() == target && target->stage() == stage_) {
+    // A tap on a field that takes typing gives it the keyboard focus first.
+    if (const TextContent* t = textFieldOf(target); t && t->takesTyping()) stage_->setFocus(target);
+    if (target->stage() != stage_) return;
     Event tap{EventType::Tap, p};
     tap.touchId = touchId_;
     bubble(target, *stage_, tap);

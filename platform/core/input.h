@@ -3,6 +3,7 @@
 // input; its release fires Release there and Tap when it ends on the same node.
 // Node events bubble to the ancestors and the stage; the stage also gets
 // TouchBegin, TouchMove and TouchEnd for every touch, whatever lies under it.
+// A tap on an editable text field gives it the keyboard focus (see Stage).
 
 #include <memory>
 #include <optional>

@@ -10,6 +10,7 @@ namespace rt {
 Runtime::Runtime(int stageWidth, int stageHeight)
     : stage_(std::make_shared<Stage>(stageWidth, stageHeight)), tweens_(timers_), input_(*stage_) {
   textFactory_ = [](const TextSpec& spec) { return std::make_unique<UndrawnText>(spec); };
+  stage_->setKeyboard([this] { return services_.textInput.get(); });
 }
 
 Runtime::~Runtime() {
@@ -85,7 +86,12 @@ void Runtime::keyDown(Key k) {
     stage_->dispatch(e);
     // A back press that no handler consumed goes to the system, which leaves.
     if (k == Key::Back && !e.handled && services_.system) services_.system->leave();
+    if ((k == Key::Tab || k == Key::Backspace) && !e.handled) stage_->typeKey(k);
   });
+}
+
+void Runtime::textInput(std::string utf8) {
+  post([this, text = std::move(utf8)] { stage_->typeText(text); });
 }
 
 void Runtime::focus(bool gained) {
@@ -171,6 +177,7 @@ void Runtime::turn(double nowMs) {
     // After a stall the tick resumes from now rather than racing to catch up.
     if (nextTick_ <= nowMs) nextTick_ = nowMs + kFrameMs;
   }
+  stage_->checkFocus();
 }
 
 double Runtime::nextWakeup() const {

@@ -6,12 +6,14 @@
 // A turn, in this order: deliver queued input and service events; fire due
 // timers, intervals and delays in time order; advance tweens; run the frame tick
 // if one is due (EnterFrame handlers, then every playing clip advances one frame
-// and its actions run). Drawing is the backend's, when sceneVersion() moved.
+// and its actions run); last, the keyboard focus is checked (Stage::checkFocus).
+// Drawing is the backend's, when sceneVersion() moved.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "behaviour.h"
@@ -24,6 +26,7 @@
 #include "services/rating_prompt.h"
 #include "services/sound.h"
 #include "services/system.h"
+#include "services/text_input.h"
 #include "services/video_player.h"
 #include "services/web_view.h"
 #include "services/xml.h"
@@ -46,6 +49,8 @@ struct Services {
   std::unique_ptr<WebViewService> webView;
   std::unique_ptr<VideoPlayerService> video;
   std::unique_ptr<RatingPromptService> rating;
+  // The keyboard for text fields; none: fields still take typing, no keyboard opens.
+  std::unique_ptr<TextInputService> textInput;
 };
 
 class Runtime {
@@ -56,6 +61,7 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   Stage& stage() { return *stage_; }
+  const Stage& stage() const { return *stage_; }
   Scheduler& timers() { return timers_; }
   Tweens& tweens() { return tweens_; }
   Input& input() { return input_; }
@@ -91,7 +97,12 @@ class Runtime {
   void touchDown(Point p);
   void touchMove(Point p);
   void touchUp(Point p);
+  // The back key, and Tab and Backspace for the text field with the focus
+  // (when no KeyDown handler consumed them).
   void keyDown(Key k);
+  // What the player typed (UTF-8): the one way text reaches the field with the
+  // keyboard focus, from every keyboard and from the runner.
+  void textInput(std::string utf8);
   void focus(bool gained);
   void resize(int w, int h);
   // Delivers queued events now (the first step of a turn).

@@ -93,7 +93,7 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
 }
 
 nlohmann::json Runner::stateJson() {
-  return stateFileJson(rt_, {hooks_.gameState, hooks_.takeSounds, hooks_.takeUrls});
+  return stateFileJson(rt_, {hooks_.gameState, hooks_.takeSounds, hooks_.takeUrls, hooks_.pathBase});
 }
 
 nlohmann::json Runner::treeJson(const Node& n) {
@@ -110,6 +110,11 @@ nlohmann::json Runner::treeJson(const Node& n) {
   j["mouseChildren"] = n.mouseChildren();
   Rect b = n.stageBounds();
   j["bounds"] = {b.x, b.y, b.width, b.height};
+  if (const TextContent* t = textFieldOf(&n)) {
+    j["text"] = t->text();
+    j["editable"] = t->editable();
+    j["focus"] = t->hasFocus();
+  }
   if (n.numChildren() > 0) {
     nlohmann::json kids = nlohmann::json::array();
     for (const auto& k : n.children()) kids.push_back(treeJson(*k));

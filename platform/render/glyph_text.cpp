@@ -7,56 +7,6 @@
 
 namespace rt {
 
-char32_t nextCodepoint(std::string_view s, size_t& pos) {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  uint8_t b = byte(pos);
-  if (b < 0x80) {
-    ++pos;
-    return b;
-  }
-  // Lead byte: how many continuation bytes follow and which range the first of
-  // them must be in (this is what rules out overlongs, surrogates and > U+10FFFF).
-  int need = 0;
-  uint8_t lo = 0x80, hi = 0xBF;
-  char32_t cp = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    need = 1;
-    cp = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    need = 2;
-    cp = b & 0x0F;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    need = 3;
-    cp = b & 0x07;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    ++pos;  // a continuation byte out of place, or a byte that never starts a sequence
-    return kReplacementChar;
-  }
-  size_t i = pos + 1;
-  for (int k = 0; k < need; ++k, ++i) {
-    uint8_t c = i < s.size() ? byte(i) : 0;
-    bool ok = i < s.size() && c >= (k == 0 ? lo : 0x80) && c <= (k == 0 ? hi : 0xBF);
-    if (!ok) {
-      pos = i;  // the offending byte starts the next attempt
-      return kReplacementChar;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  pos = i;
-  return cp;
-}
-
-std::u32string decodeUtf8(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  for (size_t pos = 0; pos < utf8.size();) out.push_back(nextCodepoint(utf8, pos));
-  return out;
-}
-
 namespace {
 
 // Characters that take no room; skipped when the face has no glyph for them
@@ -115,6 +65,7 @@ void GlyphText::relayout() const {
 
 void GlyphText::render(RenderList& out, const Matrix& m, const ColorTransform& ct, BlendMode blend) const {
   const Layout& lay = layout();
+  if (hasFocus()) renderCaret(out, m, ct, blend);
   if (lay.glyphs.empty()) return;
   RenderCommand cmd;
   cmd.kind = RenderCommand::Kind::Quad;
@@ -135,6 +86,33 @@ void GlyphText::render(RenderList& out, const Matrix& m, const ColorTransform& c
     cmd.matrix = m * Matrix{k, 0, 0, k, ox * k, oy * k};
     out.push(cmd);
   }
+}
+
+GlyphText::Caret GlyphText::caret() const {
+  const Layout& lay = layout();
+  const double size = spec_.size > 0 && std::isfinite(spec_.size) ? spec_.size : 0;
+  const Font& font = fonts_.face(spec_.bold);
+  double ascent = font.ascent(size), descent = font.descent(size);
+  double top = size > 0 ? lay.baseline - ascent : 0;
+  // A bar as thick as a stroke of the face, just after the last character.
+  double width = std::max(1.0, size * (spec_.bold ? 0.1 : 0.07));
+  return {lay.startX + lay.width + size * 0.04, top, width, ascent - descent};
+}
+
+void GlyphText::renderCaret(RenderList& out, const Matrix& m, const ColorTransform& ct, BlendMode blend) const {
+  Caret c = caret();
+  if (!(c.height > 0)) return;
+  RenderCommand cmd;
+  cmd.kind = RenderCommand::Kind::Fill;
+  cmd.srcX = static_cast<float>(c.x);
+  cmd.srcY = static_cast<float>(c.y);
+  cmd.srcW = static_cast<float>(c.width);
+  cmd.srcH = static_cast<float>(c.height);
+  cmd.matrix = m;
+  cmd.color = ct;
+  cmd.blend = blend;
+  cmd.fill = 0xFF000000u | (spec_.color & 0xFFFFFFu);
+  out.push(cmd);
 }
 
 TextFactory makeTextFactory(Fonts& fonts) {

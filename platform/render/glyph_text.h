@@ -1,6 +1,7 @@
 #pragma once
 // A one-line text field drawn with the game's font: one quad per glyph, cut from
-// the shared glyph cache and tinted with the field's colour.
+// the shared glyph cache and tinted with the field's colour, and a caret in that
+// colour while it has the keyboard focus.
 
 #include <cstddef>
 #include <string>
@@ -8,18 +9,10 @@
 #include <vector>
 
 #include "core/text_content.h"
+#include "core/utf8.h"
 #include "font.h"
 
 namespace rt {
-
-// UTF-8 decoding that never fails: each ill-formed piece (a stray continuation
-// byte, a cut-off sequence, an overlong form, a surrogate, a value past U+10FFFF)
-// becomes one U+FFFD, as much as forms the longest valid-looking start of a
-// sequence, and decoding goes on with the next byte.
-inline constexpr char32_t kReplacementChar = 0xFFFD;
-// Decodes the codepoint that starts at `pos` and moves `pos` past it.
-char32_t nextCodepoint(std::string_view utf8, size_t& pos);
-std::u32string decodeUtf8(std::string_view utf8);
 
 class GlyphText final : public TextContent {
  public:
@@ -44,8 +37,15 @@ class GlyphText final : public TextContent {
   };
   // The current layout; made again only after the text or the render scale changed.
   const Layout& layout() const;
+  // The caret drawn while the field has the keyboard focus: a bar from the
+  // face's ascent to its descent after the last character, in local units.
+  struct Caret {
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  Caret caret() const;
 
  private:
+  void renderCaret(RenderList& out, const Matrix& m, const ColorTransform& ct, BlendMode blend) const;
   void relayout() const;
 
   Fonts& fonts_;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/runtime.h"
 #include "render/font.h"
 #include "render/glyph_text.h"
 #include "core/render_list.h"
@@ -398,4 +399,40 @@ TEST(GlyphText, FactoryMakesDrawnFields) {
   rt::RenderList out;
   field->render(out, {}, {}, rt::BlendMode::Normal);
   EXPECT_EQ(out.size(), 5u);
+}
+
+TEST(GlyphText, DrawsACaretAfterItsTextWhileItHasTheFocus) {
+  rt::Runtime rt;
+  auto node = std::make_shared<rt::Node>("txt1");
+  node->setContent(std::make_unique<rt::GlyphText>(rt::TextSpec{.text = "7", .width = 62, .size = 42, .color = 0x4a2a14,
+                                                               .align = rt::TextAlign::Center}, shipped()));
+  auto& t = static_cast<rt::GlyphText&>(*node->content());
+  rt.stage().addChild(node);
+  t.setEditable(true);
+  EXPECT_EQ(draw(t).size(), 1u) << "no caret without the focus";
+
+  uint64_t before = rt::sceneVersion();
+  ASSERT_TRUE(rt.stage().setFocus(node.get()));
+  EXPECT_NE(rt::sceneVersion(), before) << "the caret is drawn anew";
+  rt::RenderList out = draw(t);
+  ASSERT_EQ(out.size(), 2u);
+  const rt::RenderCommand& caret = out.commands()[0];
+  EXPECT_EQ(caret.kind, rt::RenderCommand::Kind::Fill);
+  EXPECT_EQ(caret.fill, 0xFF4a2a14u) << "in the field's colour";
+  auto fillBox = [](const rt::RenderCommand& c) {
+    rt::Rect r = c.matrix.transformRect({c.srcX, c.srcY, c.srcW, c.srcH});
+    return Box{r.left(), r.top(), r.right(), r.bottom()};
+  };
+  Box bar = fillBox(caret);
+  Box digit = quadBox(out.commands()[1]);
+  EXPECT_GE(bar.left, digit.right - 1) << "after the text";
+  EXPECT_LE(bar.left, t.layout().startX + t.layout().width + 4);
+  EXPECT_LT(bar.top, digit.top) << "from the ascent";
+  EXPECT_GT(bar.bottom, digit.bottom) << "to the descent";
+  EXPECT_LE(bar.bottom, t.bounds().height);
+
+  t.setText("");  // an empty centred field: the caret stands in the middle
+  EXPECT_NEAR(fillBox(draw(t).commands()[0]).left, 31, 2);
+  rt.stage().clearFocus();
+  EXPECT_TRUE(draw(t).empty());
 }
