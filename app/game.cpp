@@ -1,8 +1,11 @@
 #include "game.h"
 
+#include "automation/activity.h"
 #include "objects/objects.h"
 #include "online/online.h"
 #include "puzzles/puzzles.h"
+#include "room/my_var.h"
+#include "room/room_clip.h"
 #include "room/room_game.h"
 #include "shell/shell.h"
 
@@ -32,6 +35,17 @@ nlohmann::json Game::state() const {
   room::addState(j, root_.get());
   online::addState(j, root_.get());
   return j;
+}
+
+std::vector<std::string> Game::stillRunning() const {
+  room::RoomClip* r = root_ ? room::roomOf(*root_) : nullptr;
+  if (!r) return {};
+  std::vector<std::string> out;
+  if (r->inputLocked()) out.push_back("the room's input lock");
+  if (r->bar().pollRunning()) out.push_back("the bar's start-up wait");
+  if (room::store().IsClick) out.push_back("an item dragged or on its way back to the bar");
+  for (std::string& a : rt::activityUnder(rt_, r->clip(), *root_)) out.push_back(std::move(a));
+  return out;
 }
 
 }  // namespace app

@@ -24,6 +24,11 @@ class Game {
   // screen, view, store, bar, pause, gameDisable, backButOpt, netStatus, clock,
   // inputLocked: what exists of them now.
   nlohmann::json state() const;
+  // What keeps the game from being settled, one line each (empty: settled):
+  // the room's input lock, the bar's start-up wait, an item dragged or on its
+  // way back to the bar, and the animations, tweens and one-shot delays under
+  // the room clip.
+  std::vector<std::string> stillRunning() const;
 
  private:
   rt::Runtime& rt_;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "assets/loader.h"
+#include "automation/state_file.h"
 #include "game_setup.h"
 #include "components/pugi_xml.h"
 #include "components/rating_prompt.h"
@@ -56,13 +57,16 @@ int runHeadless(const Options& o, const std::filesystem::path& assets) {
   hooks.gameState = [&] { return game->state(); };
   hooks.takeSounds = [&] {
     nlohmann::json a = nlohmann::json::array();
-    for (const auto& p : sounds.takeNew())
-      a.push_back({{"id", p.id}, {"channel", p.channel}, {"volume", p.volume}, {"at", p.at}});
+    for (const rt::SoundEvent& e : sounds.takeEvents()) {
+      const char* event = e.kind == rt::SoundEvent::Kind::Play ? "play" : e.kind == rt::SoundEvent::Kind::Volume ? "volume" : "stop";
+      a.push_back(rt::soundNote(e.id, e.channel, event, e.volume, e.at));
+    }
     return a;
   };
   hooks.takeUrls = [&] { return nlohmann::json(sys.takeUrls()); };
   hooks.shot = [&](const std::filesystem::path& p) { rt::writeStagePng(rt.stage(), p); };
   hooks.pathBase = [&]() -> rt::Node* { return game->root(); };
+  hooks.stillRunning = [&] { return game->stillRunning(); };
   rt::Runner runner(rt, o.out, hooks);
   runner.run(script, o.script);
   return rt.quitRequested() ? rt.exitCode() : 0;

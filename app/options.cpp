@@ -11,7 +11,27 @@ const char* const kUsage =
     "       escape-room --headless --script FILE --out DIR [--size WxH] [--settings FILE] [--net offline|online|real]\n"
     "                 [--player ready|never|fail] [--rating-store FILE]\n"
     "       escape-room --preview SYMBOL --out FILE.png [--hide NAME,...]   draw every frame of a symbol\n"
-    "common: [--assets DIR] (the packed art; by default the build's)\n";
+    "common: [--assets DIR] (the packed art; by default the build's)\n"
+    "\n"
+    "runner scripts: one command a line, # starts a comment; positions are stage pixels\n"
+    "  wait MS                     advance the clock\n"
+    "  tap X Y | tap @PATH         a touch down and up at a point or at a node's centre\n"
+    "  down X Y | down @PATH       a raw touch down\n"
+    "  move X Y                    the touch moving\n"
+    "  up X Y | up @PATH           a raw touch up\n"
+    "  hold @PATH MS               press at the node's centre, wait MS, release\n"
+    "  drag @FROM @TO [MS]         press at FROM, move over MS (default 300) to TO, release\n"
+    "  type @PATH TEXT             tap the text field at PATH, then type TEXT a character at a time\n"
+    "  text TEXT                   type TEXT into the field with the keyboard focus\n"
+    "  key back|tab|backspace      a key\n"
+    "  focus lost | focus gained   the app leaving and returning to the foreground\n"
+    "  resize W H                  the stage changing size\n"
+    "  settle [MAX_MS]             advance the clock until the game is settled (at most MAX_MS, default 10000)\n"
+    "  shot NAME                   write DIR/NAME.png\n"
+    "  state NAME                  write DIR/NAME.json: the game's state\n"
+    "  tree NAME                   write DIR/NAME.json: the display tree\n"
+    "  @PATH: dotted instance names below the root (gameAll.games.mc1); * is any one name, ** any run\n"
+    "  TEXT: one word; \\\\ is a backslash, \\xHH a byte (\\x20 a space)\n";
 
 namespace {
 

@@ -23,4 +23,8 @@ nlohmann::json stateFileJson(const Runtime& runtime, const StateSources& sources
   return j;
 }
 
+nlohmann::json soundNote(const std::string& id, ChannelId channel, const char* event, double volume, double at) {
+  return {{"id", id}, {"channel", channel}, {"event", event}, {"volume", volume}, {"at", at}};
+}
+
 }  // namespace rt

@@ -14,7 +14,8 @@ namespace rt {
 struct StateSources {
   // The game's part (screen, view, store, ...); fields it leaves out are null.
   std::function<nlohmann::json()> gameState;
-  // Sounds played and addresses opened since the last state.
+  // What the sound did (plays, volume changes, stops: soundNote) and the
+  // addresses opened since the last state.
   std::function<nlohmann::json()> takeSounds;
   std::function<nlohmann::json()> takeUrls;
   // Where node paths start (the app's root clip); the stage when unset.
@@ -22,5 +23,9 @@ struct StateSources {
 };
 
 nlohmann::json stateFileJson(const Runtime& runtime, const StateSources& sources);
+
+// One line of `sounds`: what a channel did ("play", "volume" or "stop") and
+// its volume after it.
+nlohmann::json soundNote(const std::string& id, ChannelId channel, const char* event, double volume, double at);
 
 }  // namespace rt

@@ -33,6 +33,15 @@ void Scheduler::clear(TaskId id) {
   tasks_.erase(it);
 }
 
+std::vector<std::shared_ptr<Node>> Scheduler::delayGuards() const {
+  std::vector<std::shared_ptr<Node>> out;
+  for (const auto& [id, t] : tasks_) {
+    if (t.period != 0 || !t.guarded) continue;
+    if (auto n = t.guard.lock(); n && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+  }
+  return out;
+}
+
 double Scheduler::nextDue() const {
   return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.begin()->first.first;
 }

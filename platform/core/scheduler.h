@@ -69,6 +69,9 @@ class Scheduler {
   // then sets the clock to `t`.
   void runUntil(double t);
   size_t size() const { return tasks_.size(); }
+  // The guards of the one-shot delays still to fire (each once, those alive):
+  // whose pending work they are.
+  std::vector<std::shared_ptr<Node>> delayGuards() const;
 
  private:
   friend class Timer;

@@ -85,6 +85,13 @@ void Tweens::killTweensOf(const Node& node) {
                 tweens_.end());
 }
 
+std::vector<std::shared_ptr<Node>> Tweens::nodes() const {
+  std::vector<std::shared_ptr<Node>> out;
+  for (const auto& t : tweens_)
+    if (auto n = t.node.lock(); n && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+  return out;
+}
+
 bool Tweens::running(TweenId id) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [id](const Tween& t) { return t.id == id; });
 }

@@ -43,6 +43,8 @@ class Tweens {
   void killTweensOf(const Node& node);
   bool running(TweenId id) const;
   size_t size() const { return tweens_.size(); }
+  // The nodes that a running tween moves (each once, those still alive).
+  std::vector<std::shared_ptr<Node>> nodes() const;
   // Sets every tween's values for time `nowMs`; completes those that ended.
   void update(double nowMs);
   // Earliest end time, or +infinity.

@@ -61,6 +61,7 @@ ChannelId RecordingSound::play(std::string_view id, int loops, double startMs) {
   if (!length) {
     // Kept in the record, so a run that asks for a missing sound shows it.
     p.endsAt = now;
+    events_.push_back({SoundEvent::Kind::Play, p.id, 0, 1.0, now});
     plays_.push_back(std::move(p));
     return 0;
   }
@@ -70,6 +71,7 @@ ChannelId RecordingSound::play(std::string_view id, int loops, double startMs) {
     double pass = std::max(0.0, *length - p.startMs);
     p.endsAt = now + pass * std::max(1, loops);
   }
+  events_.push_back({SoundEvent::Kind::Play, p.id, p.channel, 1.0, now});
   plays_.push_back(std::move(p));
   return plays_.back().channel;
 }
@@ -86,18 +88,24 @@ void RecordingSound::setVolume(ChannelId channel, double volume) {
   if (!p || !p->soundingAt(now)) return;
   p->volume = std::clamp(volume, 0.0, 1.0);
   p->volumeChanges.push_back({now, p->volume});
+  events_.push_back({SoundEvent::Kind::Volume, p->id, p->channel, p->volume, now});
 }
 
 void RecordingSound::stop(ChannelId channel) {
   const double now = clock_();
   SoundPlay* p = find(channel);
-  if (p && p->soundingAt(now)) p->stoppedAt = now;
+  if (p && p->soundingAt(now)) {
+    p->stoppedAt = now;
+    events_.push_back({SoundEvent::Kind::Stop, p->id, p->channel, p->volume, now});
+  }
 }
 
 void RecordingSound::stopAll() {
   const double now = clock_();
   for (SoundPlay& p : plays_) {
-    if (p.soundingAt(now)) p.stoppedAt = now;
+    if (!p.soundingAt(now)) continue;
+    p.stoppedAt = now;
+    events_.push_back({SoundEvent::Kind::Stop, p.id, p.channel, p.volume, now});
   }
 }
 
@@ -111,11 +119,7 @@ std::vector<std::string> RecordingSound::verify(const std::vector<std::string>& 
   return problems;
 }
 
-std::vector<SoundPlay> RecordingSound::takeNew() {
-  std::vector<SoundPlay> fresh(plays_.begin() + static_cast<std::ptrdiff_t>(taken_), plays_.end());
-  taken_ = plays_.size();
-  return fresh;
-}
+std::vector<SoundEvent> RecordingSound::takeEvents() { return std::exchange(events_, {}); }
 
 std::vector<SoundPlay> RecordingSound::playing() const {
   const double now = clock_();

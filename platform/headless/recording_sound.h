@@ -37,6 +37,16 @@ struct SoundPlay {
   double volumeAt(double ms) const;
 };
 
+// One thing a channel did, in the order it happened: the state file's `sounds`.
+struct SoundEvent {
+  enum class Kind { Play, Volume, Stop };
+  Kind kind = Kind::Play;
+  std::string id;
+  ChannelId channel = 0;  // 0: a play whose sound could not be read
+  double volume = 1.0;    // the channel's volume after the event
+  double at = 0.0;        // ms on the runtime's clock
+};
+
 class RecordingSound final : public SoundService {
  public:
   // `clock` gives the runtime's virtual time in ms; throws std::invalid_argument without one.
@@ -50,8 +60,9 @@ class RecordingSound final : public SoundService {
   std::vector<std::string> verify(const std::vector<std::string>& ids) const override;
 
   const std::vector<SoundPlay>& plays() const { return plays_; }
-  // The plays since the last call, each returned once.
-  std::vector<SoundPlay> takeNew();
+  // Plays, volume changes and stops (by stop or stopAll, of channels still
+  // sounding) since the last call, each returned once.
+  std::vector<SoundEvent> takeEvents();
   // The plays still sounding at the clock's now.
   std::vector<SoundPlay> playing() const;
   // The sound's length in ms, read from its file on first use; none if unreadable.
@@ -70,7 +81,7 @@ class RecordingSound final : public SoundService {
   mutable std::map<std::string, Known, std::less<>> known_;
   std::vector<SoundPlay> plays_;
   std::vector<std::size_t> byChannel_;  // index into plays_ of channel n at n - 1
-  std::size_t taken_ = 0;
+  std::vector<SoundEvent> events_;       // not taken yet
   ChannelId nextChannel_ = 1;
 };
 

@@ -1,10 +1,15 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
+#include "automation/activity.h"
 #include "automation/node_path.h"
 #include "automation/state_file.h"
+#include "core/text_content.h"
+#include "core/utf8.h"
 
 namespace rt {
 
@@ -23,17 +28,63 @@ void Runner::run(const std::vector<ScriptCommand>& script, const std::string& fi
   }
 }
 
-void Runner::settle() { rt_.turn(rt_.now()); }
+void Runner::deliver() { rt_.turn(rt_.now()); }
 
-Point Runner::centreOf(const std::string& path, const ScriptCommand& c, const std::string& fileName) {
+void Runner::fail(const ScriptCommand& c, const std::string& fileName, const std::string& message) const {
+  throw ScriptError(fileName + ":" + std::to_string(c.line) + ": " + message);
+}
+
+Node* Runner::resolve(const std::string& path, const ScriptCommand& c, const std::string& fileName) {
   Node* base = hooks_.pathBase ? hooks_.pathBase() : &rt_.stage();
   Node* n = base ? findByPath(*base, path) : nullptr;
-  if (!n)
-    throw ScriptError(fileName + ":" + std::to_string(c.line) + ": no visible node at @" + path);
-  Rect b = visibleStageBounds(*n);
-  if (b.isEmpty())
-    throw ScriptError(fileName + ":" + std::to_string(c.line) + ": @" + path + " draws nothing to tap");
+  if (!n) fail(c, fileName, "no visible node at @" + path);
+  return n;
+}
+
+Point Runner::centreOf(const std::string& path, const ScriptCommand& c, const std::string& fileName) {
+  Rect b = visibleStageBounds(*resolve(path, c, fileName));
+  if (b.isEmpty()) fail(c, fileName, "@" + path + " draws nothing to tap");
   return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+void Runner::type(const ScriptCommand& c, const std::string& fileName) {
+  const TextContent* field = textFieldOf(resolve(c.path, c, fileName));
+  if (!field || !field->editable()) fail(c, fileName, "@" + c.path + " is not an editable text field");
+  // The focus as a player gives it, then each character as a keyboard sends it.
+  Point p = centreOf(c.path, c, fileName);
+  rt_.touchDown(p);
+  deliver();
+  rt_.touchUp(p);
+  deliver();
+  for (size_t pos = 0; pos < c.text.size() && !rt_.quitRequested();) {
+    size_t start = pos;
+    nextCodepoint(c.text, pos);
+    rt_.textInput(c.text.substr(start, pos - start));
+    deliver();
+  }
+}
+
+void Runner::settle(const ScriptCommand& c, const std::string& fileName) {
+  const double until = rt_.now() + c.ms;
+  const double step = 1000.0 / 60.0;  // one display refresh
+  for (;;) {
+    std::vector<std::string> running;
+    if (hooks_.stillRunning) {
+      running = hooks_.stillRunning();
+    } else {
+      Node* base = hooks_.pathBase ? hooks_.pathBase() : &rt_.stage();
+      if (base) running = activityUnder(rt_, *base, *base);
+    }
+    if (running.empty() || rt_.quitRequested()) return;
+    if (rt_.now() >= until) {
+      std::string what;
+      for (const std::string& r : running) what += (what.empty() ? "" : "; ") + r;
+      char ms[32];
+      std::snprintf(ms, sizeof ms, "%g", c.ms);
+      fail(c, fileName, std::string("the game did not settle within ") + ms + " ms; still running: " + what);
+    }
+    rt_.advanceTo(std::min(until, rt_.now() + step));
+  }
 }
 
 void Runner::writeJson(const std::string& name, const nlohmann::json& j, const ScriptCommand& c,
@@ -53,37 +104,51 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
     case K::Tap: {
       Point p = c.path.empty() ? Point{c.x, c.y} : centreOf(c.path, c, fileName);
       rt_.touchDown(p);
-      settle();
+      deliver();
       rt_.touchUp(p);
-      settle();
+      deliver();
       break;
     }
-    case K::Down: rt_.touchDown({c.x, c.y}); settle(); break;
-    case K::Move: rt_.touchMove({c.x, c.y}); settle(); break;
-    case K::Up: rt_.touchUp({c.x, c.y}); settle(); break;
+    case K::Down: rt_.touchDown(c.path.empty() ? Point{c.x, c.y} : centreOf(c.path, c, fileName)); deliver(); break;
+    case K::Move: rt_.touchMove({c.x, c.y}); deliver(); break;
+    case K::Up: rt_.touchUp(c.path.empty() ? Point{c.x, c.y} : centreOf(c.path, c, fileName)); deliver(); break;
+    case K::Hold: {
+      Point p = centreOf(c.path, c, fileName);
+      rt_.touchDown(p);
+      deliver();
+      rt_.advanceTo(rt_.now() + c.ms);
+      rt_.touchUp(p);
+      deliver();
+      break;
+    }
     case K::Drag: {
       Point from = centreOf(c.path, c, fileName);
       Point to = centreOf(c.path2, c, fileName);
       rt_.touchDown(from);
-      settle();
+      deliver();
       const double step = 1000.0 / 60.0;
       int steps = std::max(1, static_cast<int>(std::ceil(c.ms / step)));
       for (int i = 1; i <= steps && !rt_.quitRequested(); ++i) {
         rt_.advanceTo(rt_.now() + c.ms / steps);
         double t = static_cast<double>(i) / steps;
         rt_.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-        settle();
+        deliver();
       }
       rt_.touchUp(to);
-      settle();
+      deliver();
       break;
     }
-    case K::Key: rt_.keyDown(Key::Back); settle(); break;
-    case K::Focus: rt_.focus(c.name == "gained"); settle(); break;
-    case K::Resize: rt_.resize(static_cast<int>(c.x), static_cast<int>(c.y)); settle(); break;
+    case K::Type: type(c, fileName); break;
+    case K::Text: rt_.textInput(c.text); deliver(); break;
+    case K::Key:
+      rt_.keyDown(c.name == "tab" ? Key::Tab : c.name == "backspace" ? Key::Backspace : Key::Back);
+      deliver();
+      break;
+    case K::Focus: rt_.focus(c.name == "gained"); deliver(); break;
+    case K::Resize: rt_.resize(static_cast<int>(c.x), static_cast<int>(c.y)); deliver(); break;
+    case K::Settle: settle(c, fileName); break;
     case K::Shot: {
-      if (!hooks_.shot)
-        throw ScriptError(fileName + ":" + std::to_string(c.line) + ": screenshots are not available in this build");
+      if (!hooks_.shot) fail(c, fileName, "screenshots are not available in this build");
       hooks_.shot(out_ / (c.name + ".png"));
       break;
     }

@@ -24,6 +24,9 @@ struct RunnerHooks {
   std::function<void(const std::filesystem::path&)> shot;
   // Where @PATHs start: the app's root clip (defaults to the stage).
   std::function<Node*()> pathBase;
+  // What keeps the game from being settled (`settle`), one line each; empty
+  // when settled. Unset: the activity under the path base (activityUnder).
+  std::function<std::vector<std::string>()> stillRunning;
 };
 
 class Runner {
@@ -39,8 +42,12 @@ class Runner {
 
  private:
   void exec(const ScriptCommand& c, const std::string& fileName);
+  Node* resolve(const std::string& path, const ScriptCommand& c, const std::string& fileName);
   Point centreOf(const std::string& path, const ScriptCommand& c, const std::string& fileName);
-  void settle();  // deliver the queued input now, at the current time
+  void deliver();  // deliver the queued input now, at the current time
+  void type(const ScriptCommand& c, const std::string& fileName);
+  void settle(const ScriptCommand& c, const std::string& fileName);
+  [[noreturn]] void fail(const ScriptCommand& c, const std::string& fileName, const std::string& message) const;
   void writeJson(const std::string& name, const nlohmann::json& j, const ScriptCommand& c, const std::string& fileName);
 
   Runtime& rt_;

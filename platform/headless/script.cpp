@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/utf8.h"
+
 namespace rt {
 
 namespace {
@@ -40,6 +42,45 @@ struct LineParser {
     const std::string& s = w[i];
     if (s.size() < 2 || s[0] != '@') fail("expected a node path like @gameAll.games.mc1, got \"" + s + "\"");
     return s.substr(1);
+  }
+  // One word of text with its escapes resolved; it must be UTF-8.
+  std::string text(size_t i) const {
+    const std::string& s = w[i];
+    std::string out;
+    for (size_t k = 0; k < s.size(); ++k) {
+      if (s[k] != '\\') {
+        out += s[k];
+        continue;
+      }
+      if (k + 1 < s.size() && s[k + 1] == '\\') {
+        out += '\\';
+        ++k;
+        continue;
+      }
+      auto hex = [&](size_t at) -> int {
+        if (at >= s.size()) return -1;
+        char c = s[at];
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+      };
+      if (k + 1 < s.size() && s[k + 1] == 'x' && hex(k + 2) >= 0 && hex(k + 3) >= 0) {
+        out += static_cast<char>(hex(k + 2) * 16 + hex(k + 3));
+        k += 3;
+        continue;
+      }
+      fail("in a text, a backslash starts \"\\\\\" or \"\\xHH\", not \"" + s.substr(k, 4) + "\"");
+    }
+    if (!validUtf8(out)) fail("the text is not UTF-8: \"" + s + "\"");
+    return out;
+  }
+  static bool validUtf8(const std::string& s) {
+    for (size_t k = 0; k < s.size();) {
+      size_t start = k;
+      if (nextCodepoint(s, k) == kReplacementChar && s.compare(start, k - start, "\xEF\xBF\xBD") != 0) return false;
+    }
+    return true;
   }
   std::string name(size_t i) const {
     const std::string& s = w[i];
@@ -78,11 +119,38 @@ std::vector<ScriptCommand> parseScript(std::istream& in, const std::string& file
         c.x = p.number(1);
         c.y = p.number(2);
       }
-    } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-      c.kind = cmd == "down" ? ScriptCommand::Kind::Down : cmd == "move" ? ScriptCommand::Kind::Move : ScriptCommand::Kind::Up;
-      p.arity(2, 2, (cmd + " X Y").c_str());
+    } else if (cmd == "down" || cmd == "up") {
+      c.kind = cmd == "down" ? ScriptCommand::Kind::Down : ScriptCommand::Kind::Up;
+      if (w.size() == 2) {
+        c.path = p.path(1);
+      } else {
+        p.arity(2, 2, (cmd + " X Y or " + cmd + " @PATH").c_str());
+        c.x = p.number(1);
+        c.y = p.number(2);
+      }
+    } else if (cmd == "move") {
+      c.kind = ScriptCommand::Kind::Move;
+      p.arity(2, 2, "move X Y");
       c.x = p.number(1);
       c.y = p.number(2);
+    } else if (cmd == "hold") {
+      c.kind = ScriptCommand::Kind::Hold;
+      p.arity(2, 2, "hold @PATH MS");
+      c.path = p.path(1);
+      c.ms = p.number(2, true);
+    } else if (cmd == "type") {
+      c.kind = ScriptCommand::Kind::Type;
+      p.arity(2, 2, "type @PATH TEXT (TEXT is one word)");
+      c.path = p.path(1);
+      c.text = p.text(2);
+    } else if (cmd == "text") {
+      c.kind = ScriptCommand::Kind::Text;
+      p.arity(1, 1, "text TEXT (TEXT is one word)");
+      c.text = p.text(1);
+    } else if (cmd == "settle") {
+      c.kind = ScriptCommand::Kind::Settle;
+      p.arity(0, 1, "settle [MAX_MS]");
+      c.ms = w.size() == 2 ? p.number(1, true) : kSettleMs;
     } else if (cmd == "drag") {
       c.kind = ScriptCommand::Kind::Drag;
       p.arity(2, 3, "drag @FROM @TO [MS]");
@@ -91,8 +159,9 @@ std::vector<ScriptCommand> parseScript(std::istream& in, const std::string& file
       c.ms = w.size() == 4 ? p.number(3, true) : 300;
     } else if (cmd == "key") {
       c.kind = ScriptCommand::Kind::Key;
-      p.arity(1, 1, "key back");
-      if (w[1] != "back") p.fail("unknown key \"" + w[1] + "\" (known: back)");
+      p.arity(1, 1, "key back, key tab or key backspace");
+      if (w[1] != "back" && w[1] != "tab" && w[1] != "backspace")
+        p.fail("unknown key \"" + w[1] + "\" (known: back, tab, backspace)");
       c.name = w[1];
     } else if (cmd == "focus") {
       c.kind = ScriptCommand::Kind::Focus;

@@ -4,17 +4,23 @@
 //
 //   wait MS                 advance the clock
 //   tap X Y | tap @PATH     touch down and up at a stage point or a node's centre
-//   down X Y, move X Y, up X Y   a raw touch
+//   down X Y | down @PATH, move X Y, up X Y | up @PATH   a raw touch
+//   hold @PATH MS           press at the node's centre, wait MS, release
 //   drag @FROM @TO [MS]     press at FROM, move in steps over MS (default 300) to TO, release
-//   key back                the back key
+//   type @PATH TEXT         tap the text field at PATH, then type TEXT one character at a time
+//   text TEXT               type TEXT into the field that has the keyboard focus (recordings)
+//   key back|tab|backspace  a key
 //   focus lost | focus gained
 //   resize W H              the stage changing size
+//   settle [MAX_MS]         advance the clock until the game is settled (default at most 10000)
 //   shot NAME               write DIR/NAME.png
 //   state NAME              write DIR/NAME.json: the game's state
 //   tree NAME               write DIR/NAME.json: the display tree
 //
 // A @PATH is a dotted path of instance names below the app's root clip
 // (`gameAll.games.mc1`); `*` matches any one name and `**` any run of levels.
+// TEXT is one word of UTF-8: "\\" stands for a backslash and "\xHH" for a byte
+// (a space is "\x20", '#' is "\x23").
 
 #include <istream>
 #include <stdexcept>
@@ -27,13 +33,17 @@ struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How long `settle` waits at most when the script does not say.
+inline constexpr double kSettleMs = 10000;
+
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Focus, Resize, Shot, State, Tree };
+  enum class Kind { Wait, Tap, Down, Move, Up, Hold, Drag, Type, Text, Key, Focus, Resize, Settle, Shot, State, Tree };
   Kind kind = Kind::Wait;
   int line = 0;
   double x = 0, y = 0, ms = 0;  // numbers of the command
   std::string path, path2;      // @PATH arguments, without the @
   std::string name;             // shot/state/tree name, key name, focus word
+  std::string text;             // type/text: what is typed, escapes resolved
 };
 
 // Throws ScriptError "FILE:LINE: message" for an unknown command, a bad number,

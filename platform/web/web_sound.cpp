@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "automation/state_file.h"
 #include "page_js.h"
 
 namespace rt {
@@ -28,18 +30,27 @@ bool WebSound::has(std::string_view id) const {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+void WebSound::note(Note n) {
+  if (notes_.size() >= kMaxNotes) notes_.pop_front();
+  notes_.push_back(std::move(n));
+}
+
 ChannelId WebSound::play(std::string_view id, int loops, double startMs) {
   double now = clock_ ? clock_() : 0.0;
-  if (notes_.size() >= kMaxNotes) notes_.pop_front();
-  if (!lookup(id).error.empty()) {
-    notes_.push_back({std::string(id), 0, 1.0, now});
+  const Known& k = lookup(id);
+  if (!k.error.empty()) {
+    note({std::string(id), 0, "play", 1.0, now});
     return 0;
   }
   ChannelId channel = next_++;
-  notes_.push_back({std::string(id), channel, 1.0, now});
+  note({std::string(id), channel, "play", 1.0, now});
   std::string name(id);
   std::string path = soundPath(folder_, id).string();
   if (!(startMs >= 0) || !std::isfinite(startMs)) startMs = 0;
+  double ends = loops == kLoopForever ? std::numeric_limits<double>::infinity()
+                                      : now + std::max(0.0, k.info.lengthMs() - startMs) * std::max(1, loops);
+  if (sounding_.size() > 64) forgetEnded(now);
+  sounding_[channel] = {name, 1.0, ends};
   er_audio_play(channel, name.c_str(), path.c_str(), loops, startMs, 1.0);
   return channel;
 }
@@ -47,21 +58,32 @@ ChannelId WebSound::play(std::string_view id, int loops, double startMs) {
 void WebSound::setVolume(ChannelId channel, double volume) {
   if (channel <= 0 || channel >= next_ || std::isnan(volume)) return;
   volume = std::clamp(volume, 0.0, 1.0);
-  // Recent channels are at the back.
-  for (auto it = notes_.rbegin(); it != notes_.rend(); ++it)
-    if (it->channel == channel) {
-      it->volume = volume;
-      break;
-    }
+  auto it = sounding_.find(channel);
+  if (it != sounding_.end()) {
+    it->second.volume = volume;
+    note({it->second.id, channel, "volume", volume, clock_ ? clock_() : 0.0});
+  }
   er_audio_volume(channel, volume);
 }
 
 void WebSound::stop(ChannelId channel) {
   if (channel <= 0 || channel >= next_) return;
+  double now = clock_ ? clock_() : 0.0;
+  auto it = sounding_.find(channel);
+  if (it != sounding_.end()) {
+    if (it->second.endsAt > now) note({it->second.id, channel, "stop", it->second.volume, now});
+    sounding_.erase(it);
+  }
   er_audio_stop(channel);
 }
 
-void WebSound::stopAll() { er_audio_stop_all(); }
+void WebSound::stopAll() {
+  double now = clock_ ? clock_() : 0.0;
+  for (const auto& [channel, c] : sounding_)
+    if (c.endsAt > now) note({c.id, channel, "stop", c.volume, now});
+  sounding_.clear();
+  er_audio_stop_all();
+}
 
 std::vector<std::string> WebSound::verify(const std::vector<std::string>& ids) const {
   std::vector<std::string> problems;
@@ -78,10 +100,14 @@ std::vector<std::string> WebSound::verify(const std::vector<std::string>& ids) c
 
 nlohmann::json WebSound::takeNew() {
   nlohmann::json a = nlohmann::json::array();
-  for (const Play& p : notes_)
-    a.push_back({{"id", p.id}, {"channel", p.channel}, {"volume", p.volume}, {"at", p.at}});
+  for (const Note& n : notes_) a.push_back(soundNote(n.id, n.channel, n.event, n.volume, n.at));
   notes_.clear();
+  forgetEnded(clock_ ? clock_() : 0.0);
   return a;
+}
+
+void WebSound::forgetEnded(double now) {
+  for (auto it = sounding_.begin(); it != sounding_.end();) it = it->second.endsAt <= now ? sounding_.erase(it) : std::next(it);
 }
 
 }  // namespace rt

@@ -3,8 +3,8 @@
 // The sounds come from `<folder>/<id>.ogg` in the page's file system and the
 // browser decodes them. Browsers start audio only after the player touches the
 // page: the endless music asked for before that starts then, effects asked for
-// before that are dropped. Every play is also noted, with the channel's last
-// volume, for the page's state function.
+// before that are dropped. Every play, volume change and stop is also noted,
+// for the page's state function.
 
 #include <deque>
 #include <filesystem>
@@ -35,8 +35,9 @@ class WebSound final : public SoundService {
   // the page to decode ahead of their first play.
   std::vector<std::string> verify(const std::vector<std::string>& ids) const override;
 
-  // The plays since the last call, as the runner's state files list them (a
-  // play whose sound cannot be read is noted with channel 0). Only the latest
+  // The plays, volume changes and stops since the last call, as the runner's
+  // state files list them (a play whose sound cannot be read is noted with
+  // channel 0; stopAll notes the channels still sounding). Only the latest
   // kMaxNotes are kept between calls, so a page nobody asks stays small.
   nlohmann::json takeNew();
   static constexpr size_t kMaxNotes = 4096;
@@ -48,17 +49,27 @@ class WebSound final : public SoundService {
   };
   const Known& lookup(std::string_view id) const;
 
-  struct Play {
+  struct Note {
     std::string id;
     ChannelId channel;
+    const char* event;  // "play", "volume" or "stop"
     double volume;
     double at;
   };
+  // A channel that may still sound: its sound, volume and end (infinity: endless).
+  struct Channel {
+    std::string id;
+    double volume;
+    double endsAt;
+  };
+  void note(Note n);
+  void forgetEnded(double now);
 
   std::filesystem::path folder_;
   std::function<double()> clock_;
   mutable std::map<std::string, Known, std::less<>> known_;
-  std::deque<Play> notes_;
+  std::deque<Note> notes_;
+  std::map<ChannelId, Channel> sounding_;
   ChannelId next_ = 1;
 };
 

@@ -6,12 +6,17 @@
 #include <sys/wait.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "headless/script.h"
 
 extern char** environ;
 
@@ -53,10 +58,18 @@ GameRun play(const std::string& scenario, std::vector<std::string> extra = {}, c
   return r;
 }
 
-bool played(const nlohmann::json& state, const std::string& id) {
+bool played(const nlohmann::json& state, const std::string& id, const std::string& event = "play") {
   for (const auto& s : state["sounds"])
-    if (s["id"] == id) return true;
+    if (s["id"] == id && s["event"] == event) return true;
   return false;
+}
+
+// The volume the sound's channel was left at, by the last note of it.
+double volumeOf(const nlohmann::json& state, const std::string& id) {
+  double v = -1;
+  for (const auto& s : state["sounds"])
+    if (s["id"] == id) v = s["volume"];
+  return v;
 }
 
 }  // namespace
@@ -68,7 +81,7 @@ TEST(Scenario, ShellFlowFromStartToLeaving) {
   ASSERT_FALSE(start.is_null());
   EXPECT_EQ(start["screen"], "start");
   ASSERT_TRUE(played(start, "bg"));
-  double music = start["sounds"][0]["volume"];
+  double music = volumeOf(start, "bg");
   EXPECT_GT(music, 0);
   EXPECT_LT(music, 1);
   EXPECT_EQ(start["netStatus"], 2);  // offline: the probe failed cleanly
@@ -82,7 +95,8 @@ TEST(Scenario, ShellFlowFromStartToLeaving) {
   auto cont = r.state("5_continued");
   EXPECT_EQ(cont["pause"], false);
   EXPECT_TRUE(played(cont, "bg")) << "the music starts again";
-  EXPECT_EQ(cont["sounds"][0]["volume"], music);
+  EXPECT_EQ(volumeOf(cont, "bg"), music);
+  EXPECT_TRUE(played(r.state("6_away"), "bg", "stop")) << "focus loss stops the music";
   auto back = r.state("7_back");
   EXPECT_EQ(back["pause"], true);
   EXPECT_EQ(back["backButOpt"], 0);
@@ -119,6 +133,99 @@ TEST(Scenario, LookingAroundTheRoom) {
   for (const char* shot : {"01_main", "02_f1", "03_f2", "04_f3", "09_closeup_main", "15_help"})
     EXPECT_TRUE(fs::exists(r.out / (std::string(shot) + ".png"))) << shot;
   fs::remove_all(r.out);
+}
+
+// The first node of the tree at the dotted path of names, or null.
+const nlohmann::json* treeNode(const nlohmann::json& tree, const std::string& path) {
+  const nlohmann::json* n = &tree;
+  for (size_t from = 0; from <= path.size();) {
+    size_t dot = std::min(path.find('.', from), path.size());
+    std::string name = path.substr(from, dot - from);
+    const nlohmann::json* next = nullptr;
+    if (!n->contains("children")) return nullptr;
+    for (const auto& k : n->at("children"))
+      if (k["name"] == name) {
+        next = &k;
+        break;
+      }
+    if (!next) return nullptr;
+    n = next;
+    from = dot + 1;
+  }
+  return n;
+}
+
+std::string readText(const fs::path& p) {
+  std::ifstream f(p);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST(Scenario, TheRunnersVerbsOnTheWholeGame) {
+  fs::path errors = fs::temp_directory_path() / ("er-verbs-errors-" + std::to_string(::getpid()));
+  GameRun r = play("runner_verbs", {}, errors);
+  EXPECT_EQ(r.exitCode, 2);
+  std::string message = readText(errors);
+  EXPECT_NE(message.find("runner_verbs.txt:20: @gameAll.games.times is not an editable text field"), std::string::npos)
+      << message;
+  EXPECT_FALSE(fs::exists(r.out / "never.json"));
+
+  auto settled = r.state("1_settled");
+  ASSERT_FALSE(settled.is_null());
+  EXPECT_EQ(settled["view"], "main");
+  EXPECT_EQ(settled["bar"], nlohmann::json::array()) << "the bar is set up";
+  EXPECT_GE(settled["time"].get<double>(), 300 + 2500) << "offline, the start-up wait polls 25 times";
+  EXPECT_EQ(settled["inputLocked"], false);
+  EXPECT_TRUE(settled["textFocus"].is_null());
+  auto tree = r.state("1_tree");
+  const nlohmann::json* clock = treeNode(tree, "root.gameAll.games.times");
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ((*clock)["text"], settled["clock"]);
+  EXPECT_EQ((*clock)["editable"], false);
+
+  auto held = r.state("2_held");
+  EXPECT_EQ(held["view"], "f1") << "a hold is a long tap";
+  EXPECT_DOUBLE_EQ(held["time"].get<double>(), settled["time"].get<double>() + 500);
+  EXPECT_EQ(r.state("3_down")["view"], "f1") << "pressed, not yet released";
+  EXPECT_EQ(r.state("4_up")["view"], "f2");
+  EXPECT_TRUE(played(r.state("5_away"), "bg", "stop")) << "focus loss stops the music";
+  fs::remove(errors);
+  fs::remove_all(r.out);
+}
+
+TEST(Scenario, TheHelpAndTheReadmeListEveryRunnerCommand) {
+  fs::path help = fs::temp_directory_path() / ("er-help-" + std::to_string(::getpid()));
+  {
+    std::vector<std::string> args = {ER_GAME_EXE, "--help"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, help.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string usage = readText(help);
+  std::string readme = readText(fs::path(ER_SOURCE_DIR) / "README.md");
+  for (const char* cmd : {"wait", "tap", "down", "move", "up", "hold", "drag", "type", "text", "key", "focus", "resize",
+                          "settle", "shot", "state", "tree"}) {
+    // The parser knows it: alone on a line it is at most short of arguments.
+    std::istringstream line(cmd);
+    std::string err;
+    try {
+      rt::parseScript(line, "x.txt");
+    } catch (const rt::ScriptError& e) {
+      err = e.what();
+    }
+    EXPECT_EQ(err.find("unknown command"), std::string::npos) << cmd;
+    EXPECT_NE(usage.find(std::string("\n  ") + cmd + " "), std::string::npos) << cmd << " is missing from --help";
+    EXPECT_NE(readme.find(std::string("`") + cmd + " "), std::string::npos) << cmd << " is missing from the README";
+  }
+  fs::remove(help);
 }
 
 TEST(Scenario, AMissingSoundStopsTheStartWithAClearMessage) {

@@ -176,19 +176,36 @@ TEST_F(Recorder, StopAllCutsEverySoundingChannelAtThatMoment) {
   EXPECT_EQ(rec->plays()[0].stoppedAt, 520.0);  // an old stop keeps its time
 }
 
-TEST_F(Recorder, TakeNewHandsOutEachPlayOnce) {
-  rec->play("type");
-  rec->play("door");
-  auto first = rec->takeNew();
-  ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0].id, "type");
-  EXPECT_EQ(first[1].id, "door");
-  EXPECT_TRUE(rec->takeNew().empty());
-  rec->play("bg", rt::kLoopForever);
-  auto second = rec->takeNew();
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(second[0].id, "bg");
-  EXPECT_EQ(rec->plays().size(), 3u);
+TEST_F(Recorder, TakeEventsHandsOutEachPlayVolumeChangeAndStopOnce) {
+  rt::ChannelId music = rec->play("bg", rt::kLoopForever);
+  rec->setVolume(music, 0.4);
+  rt::ChannelId door = rec->play("door");
+  auto first = rec->takeEvents();
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].kind, rt::SoundEvent::Kind::Play);
+  EXPECT_EQ(first[0].volume, 1.0) << "a new channel starts at full volume";
+  EXPECT_EQ(first[1].kind, rt::SoundEvent::Kind::Volume);
+  EXPECT_EQ(first[1].channel, music);
+  EXPECT_EQ(first[1].volume, 0.4);
+  EXPECT_EQ(first[2].id, "door");
+  EXPECT_TRUE(rec->takeEvents().empty());
+
+  // Focus lost: every channel still sounding stops, each noted once.
+  now = 10000;  // the door has ended by then
+  rec->stopAll();
+  rec->stopAll();
+  rec->stop(door);
+  auto stops = rec->takeEvents();
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0].kind, rt::SoundEvent::Kind::Stop);
+  EXPECT_EQ(stops[0].id, "bg");
+  EXPECT_EQ(stops[0].volume, 0.4);
+  EXPECT_EQ(stops[0].at, 10000);
+  rec->setVolume(music, 1.0);  // a stopped channel ignores it
+  rec->play("nothing-here");
+  auto missing = rec->takeEvents();
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].channel, 0);
 }
 
 TEST_F(Recorder, VerifyNamesEachBadSoundAndItsFile) {
