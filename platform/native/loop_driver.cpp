@@ -73,6 +73,9 @@ void LoopDriver::deliver(double nowMs, const UserEvent& e) {
     case UserEvent::Kind::FocusLost: rt_.focus(false); break;
     case UserEvent::Kind::FocusGained: rt_.focus(true); break;
     case UserEvent::Kind::Resize: rt_.resize(e.w, e.h); break;
+    case UserEvent::Kind::Text: rt_.textInput(e.text); break;
+    case UserEvent::Kind::Tab: rt_.keyDown(Key::Tab); break;
+    case UserEvent::Kind::Backspace: rt_.keyDown(Key::Backspace); break;
   }
   // As the runner's settle: the event's own turn, at the same time.
   rt_.turn(nowMs);

@@ -17,6 +17,7 @@
 #include "components/stb_pictures.h"
 #include "mixer_sound.h"
 #include "native_system.h"
+#include "sdl_text_input.h"
 #include "net/curl_http.h"
 #include "window_loop.h"
 
@@ -61,6 +62,7 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
   Runtime runtime(std::max(1, w), std::max(1, h));
   runtime.services().system = std::make_unique<NativeSystem>(runtime);
   runtime.services().sound = std::make_unique<MixerSound>(soundFolder);
+  runtime.services().textInput = std::make_unique<SdlTextInput>(window);
   auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
   CurlHttp* poll = http.get();
   runtime.services().http = std::move(http);

@@ -12,9 +12,9 @@ namespace rt {
 
 // The game's part, called once the runtime stands with its stage at the
 // window's drawable size and its services set (SDL2_mixer sound from the
-// sound folder, libcurl HTTP, the window's system): load the art, bind the
-// behaviours, start. What it returns lives until the loop ends, and goes
-// before the runtime does.
+// sound folder, libcurl HTTP, the window's system and its keyboard for text
+// fields): load the art, bind the behaviours, start. What it returns lives
+// until the loop ends, and goes before the runtime does.
 using NativeGame = std::function<std::shared_ptr<void>(Runtime&)>;
 
 // Opens the window, builds the game and plays it. Returns the exit code: 0

@@ -12,6 +12,24 @@ std::string scriptNumber(double v) {
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
+std::string scriptText(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (u <= 0x20 || u == 0x7F || c == '#') {
+      out += "\\x";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 Recorder::Recorder(std::ostream& out, int stageW, int stageH, const std::vector<std::string>& notes, double startMs)
     : out_(out), last_(startMs) {
   std::string size = std::to_string(stageW) + "x" + std::to_string(stageH);
@@ -40,6 +58,9 @@ void Recorder::record(double nowMs, bool turned, const UserEvent& e) {
     case UserEvent::Kind::FocusLost: out_ << "focus lost\n"; break;
     case UserEvent::Kind::FocusGained: out_ << "focus gained\n"; break;
     case UserEvent::Kind::Resize: out_ << "resize " << e.w << ' ' << e.h << "\n"; break;
+    case UserEvent::Kind::Text: out_ << "text " << scriptText(e.text) << "\n"; break;
+    case UserEvent::Kind::Tab: out_ << "key tab\n"; break;
+    case UserEvent::Kind::Backspace: out_ << "key backspace\n"; break;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "user_event.h"
@@ -33,5 +34,8 @@ class Recorder {
 // A stage coordinate or time as the script holds it: the shortest text that
 // reads back as the same double, so replaying sees the very same numbers.
 std::string scriptNumber(double v);
+// Typed text as one word of a script line: a backslash as "\\", and spaces,
+// control characters and '#' as "\xHH" (parseScript reads them back).
+std::string scriptText(std::string_view text);
 
 }  // namespace rt

@@ -92,11 +92,26 @@ void SdlInput::handle(const SDL_Event& e, std::vector<UserEvent>& out) {
       if (e.type == SDL_FINGERUP) touch_ = Touch::None;
       out.push_back({e.type == SDL_FINGERUP ? UserEvent::Kind::Up : UserEvent::Kind::Move, last_});
       break;
-    case SDL_KEYDOWN:
-      // A held key repeats; the back key is one press.
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-        out.push_back({UserEvent::Kind::Back});
+    case SDL_KEYDOWN: {
+      // A held key repeats; the back key and Tab are one press, Backspace goes on deleting.
+      const SDL_Keycode k = e.key.keysym.sym;
+      if (!e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK)) out.push_back({UserEvent::Kind::Back});
+      if (!e.key.repeat && k == SDLK_TAB) out.push_back({UserEvent::Kind::Tab});
+      if (k == SDLK_BACKSPACE || k == SDLK_KP_BACKSPACE) out.push_back({UserEvent::Kind::Backspace});
+      // With Num Lock on the keypad's digits come as text; off, they are digits all the same.
+      if (k >= SDLK_KP_1 && k <= SDLK_KP_0 && !(e.key.keysym.mod & KMOD_NUM) && SDL_IsTextInputActive()) {
+        UserEvent t{UserEvent::Kind::Text};
+        t.text = std::string(1, k == SDLK_KP_0 ? '0' : static_cast<char>('1' + (k - SDLK_KP_1)));
+        out.push_back(std::move(t));
+      }
       break;
+    }
+    case SDL_TEXTINPUT: {
+      UserEvent t{UserEvent::Kind::Text};
+      t.text = e.text.text;
+      if (!t.text.empty()) out.push_back(std::move(t));
+      break;
+    }
     case SDL_APP_WILLENTERBACKGROUND: focus(false, out); break;
     case SDL_APP_DIDENTERFOREGROUND: focus(true, out); break;
     case SDL_WINDOWEVENT:

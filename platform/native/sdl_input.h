@@ -2,7 +2,9 @@
 // Turns SDL's events into the game's: mouse button 1 and the first finger as
 // the one touch point (in drawable pixels), Escape and the Android back key as
 // the back key, the window's focus and the app going to and from the
-// background as focus lost and gained, and changes of the drawable size.
+// background as focus lost and gained, changes of the drawable size, and
+// typing: SDL's text input (the keyboard's and the keypad's digits among it),
+// Tab and Backspace.
 
 #include <SDL.h>
 

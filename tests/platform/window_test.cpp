@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -59,6 +60,7 @@ TEST(WebAddress, OpensOnlyHttpAndHttpsWithAPlainHost) {
 #include "native/loop_driver.h"
 #include "native/native_system.h"
 #include "native/recorder.h"
+#include "native/sdl_text_input.h"
 #include "native/sdl_window.h"
 #include "native/window_loop.h"
 #include "render/compositor.h"
@@ -163,6 +165,20 @@ TEST(Recording, ReplaysHeadlessTurnForTurn) {
   EXPECT_GT(moves, 5);
   EXPECT_LT(moves, 20);
   EXPECT_NE(script.str().find("# escape-room recording, stage 800x480"), std::string::npos);
+}
+
+TEST(Recording, TypedTextReadsBackAsItWasTyped) {
+  for (std::string typed : {std::string("7"), std::string("a b#\\c\t"), std::string("\xC3\xA9\xE2\x82\xAC")}) {
+    std::ostringstream script;
+    rt::Recorder recorder(script, 800, 480, {});
+    UserEvent e{Kind::Text};
+    e.text = typed;
+    recorder.record(0, true, e);
+    auto commands = parse(script.str());
+    ASSERT_EQ(commands.size(), 2u) << script.str();  // the wait, then the text
+    EXPECT_EQ(commands[1].kind, rt::ScriptCommand::Kind::Text);
+    EXPECT_EQ(commands[1].text, typed) << script.str();
+  }
 }
 
 TEST(NativeSystem, RefusesWhatIsNoWebAddressAndEndsOnce) {
@@ -487,6 +503,89 @@ TEST(WindowLoop, TurnsSdlEventsIntoOneTouchPointKeysAndFocus) {
       "up " + rt::scriptNumber(w / 4.0) + " " + rt::scriptNumber(h / 4.0),
       "focus lost", "focus gained", "key back"};
   EXPECT_EQ(actions(record.str()), expected) << record.str();
+}
+
+namespace {
+
+SDL_Event textInput(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  return e;
+}
+
+// Two digit fields in the Tab order, as a code box has them; the second, once
+// typed into, clears the focus as the code box does when all are filled.
+struct TwoFields {
+  rt::Runtime& rt;
+  rt::Node* first = nullptr;
+  rt::Node* second = nullptr;
+  explicit TwoFields(rt::Runtime& runtime) : rt(runtime) {
+    first = &add("txt1", 10, 1);
+    second = &add("txt2", 40, 2);
+    second->on(rt::EventType::TextChanged, {this, "done"}, [this](rt::Event&) { rt.stage().clearFocus(); });
+  }
+  rt::Node& add(const std::string& name, double x, int tab) {
+    auto n = std::make_shared<rt::Node>(name);
+    n->setContent(std::make_unique<rt::UndrawnText>(rt::TextSpec{.width = 24, .size = 16}));
+    n->setPosition(x, 4);
+    auto* t = rt::textFieldOf(n.get());
+    t->setEditable(true);
+    t->setRestriction("0-9");
+    t->setMaxChars(3);
+    t->setTabIndex(tab);
+    return rt.stage().addChild(n);
+  }
+  std::string text(rt::Node* n) const { return rt::textFieldOf(n)->text(); }
+};
+
+}  // namespace
+
+TEST(WindowLoop, TypesSdlTextIntoTheFocusedFieldAndRecordsIt) {
+  REQUIRE_DISPLAY();
+  rt::WindowOptions o = small();
+  o.quitAfterMs = 10000;
+  rt::SdlWindow window(o);
+  PushedInputOnly filter;
+  int w = 0, h = 0;
+  window.drawableSize(w, h);
+  rt::Runtime runtime(w, h);
+  runtime.services().system = std::make_unique<rt::NativeSystem>(runtime);
+  runtime.services().textInput = std::make_unique<rt::SdlTextInput>(window);
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "no field has the focus: no text input";
+  TwoFields fields(runtime);
+  ASSERT_TRUE(runtime.stage().setFocus(fields.first));
+  EXPECT_TRUE(SDL_IsTextInputActive());
+
+  push(textInput("7"));
+  push(textInput("a"));                 // refused by the field
+  SDL_Event kp = key(SDLK_KP_4);        // the keypad with Num Lock off
+  push(kp);
+  push(key(SDLK_BACKSPACE));
+  push(key(SDLK_TAB, 1));               // a held Tab's repeat: nothing
+  push(key(SDLK_TAB));
+  push(textInput("9"));
+  push(key(SDLK_AC_BACK));              // nobody takes it: the app leaves
+  std::ostringstream record;
+  EXPECT_EQ(rt::runWindow(runtime, window, o, &record), 0);
+  EXPECT_EQ(fields.text(fields.first), "7");
+  EXPECT_EQ(fields.text(fields.second), "9");
+  EXPECT_EQ(runtime.stage().focus(), nullptr);
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "the focus cleared: the keyboard closed";
+  const std::vector<std::string> expected = {"text 7", "text a", "text 4", "key backspace", "key tab", "text 9",
+                                             "key back"};
+  EXPECT_EQ(actions(record.str()), expected) << record.str();
+
+  // The recording replays the same typing headless.
+  rt::Runtime replay(w, h);
+  replay.services().system = std::make_unique<rt::HeadlessSystem>(replay);
+  TwoFields again(replay);
+  replay.stage().setFocus(again.first);
+  std::filesystem::path out = std::filesystem::temp_directory_path() / ("er-type-replay-" + std::to_string(::getpid()));
+  rt::Runner(replay, out, {}).run(parse(record.str()), "recording.txt");
+  EXPECT_EQ(again.text(again.first), "7");
+  EXPECT_EQ(again.text(again.second), "9");
+  std::filesystem::remove_all(out);
 }
 
 TEST(WindowLoop, EndsWithTheWindowOrWithTheGame) {
