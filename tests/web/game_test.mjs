@@ -70,12 +70,15 @@ export function gameTests(env) {
     assert.equal(before.state, 'suspended');
     assert.equal(before.waiting, 1, 'the music waits for the touch');
     assert.deepEqual(before.playing, []);
-    assert.deepEqual(g.sounds.map((p) => p.id), ['bg']);
+    assert.deepEqual(g.sounds.filter((p) => p.event === 'play').map((p) => p.id), ['bg']);
     await g.tap('gameAll.playbtn');
     const after = await until(async () => { const a = await g.audio(); return a.playing.length && a; }, 'the music');
     assert.equal(after.state, 'running');
     assert.equal(after.playing[0].channel, g.sounds[0].channel);
-    assert.ok(Math.abs(after.playing[0].volume - g.sounds[0].volume) < 1e-6, 'at the music volume');
+    // The channel's last volume note is the music volume it plays at.
+    const music = g.sounds.filter((p) => p.channel === g.sounds[0].channel).at(-1);
+    assert.ok(music.volume < 1, 'the music volume was set');
+    assert.ok(Math.abs(after.playing[0].volume - music.volume) < 1e-6, 'at the music volume');
   });
 
   test('taps lead from the start menu through how-to-play to the game, each screen drawn anew', async () => {
@@ -100,7 +103,7 @@ export function gameTests(env) {
     const g = flow.game;
     const history = await g.page.evaluate(() => ({ length: history.length, state: history.state }));
     assert.deepEqual(history.state, { escapeRoom: 'back' }, 'the back button has an entry to come back to');
-    const music = () => g.sounds.filter((p) => p.id === 'bg').map((p) => p.channel);
+    const music = () => g.sounds.filter((p) => p.id === 'bg' && p.event === 'play').map((p) => p.channel);
     for (const [how, press] of [['Escape', () => g.page.keyboard.press('Escape')],
                                 ['back button', () => g.page.evaluate(() => history.back())]]) {
       const heard = music();
