@@ -3,6 +3,7 @@
 #include "box_prize.h"
 #include "cards.h"
 #include "clue_sources.h"
+#include "code_box.h"
 #include "counter_machine.h"
 #include "cover.h"
 #include "exit_door.h"
@@ -17,6 +18,7 @@ void bind(rt::Behaviours& b) {
   bindTilePairing(b);
   bindTileSwap(b);
   bindCards(b);
+  bindCodeBox(b);
   bindWheels(b);
   bindLocks(b);
   bindCounterMachine(b);

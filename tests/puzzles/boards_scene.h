@@ -15,6 +15,7 @@
 #include "automation/node_path.h"
 #include "core/runtime.h"
 #include "puzzles/cards.h"
+#include "puzzles/code_box.h"
 #include "puzzles/puzzles.h"
 #include "puzzles/tile_pairing_board.h"
 #include "puzzles/tile_swap_board.h"
@@ -171,6 +172,22 @@ inline void defineCardArt(rt::Library& lib) {
   lib.addSymbol(stopEverywhere(cardFrame, 2).build());
 }
 
+// The code box: three one-digit fields on frame 1, the opening on 2 to 31, the
+// open box with the key icon on 32 ("end").
+inline void defineCodeBoxArt(rt::Library& lib) {
+  using rt::SymbolBuilder;
+  lib.addSymbol(SymbolBuilder("PrizeIcon").shape({-30, -30, 60, 60}, 0xFF884488, "", 1, 1).build());
+  SymbolBuilder box(std::string(puzzles::CodeBox::kClass));
+  box.frames(32).label("end", 32).stopAt(1).stopAt(32);
+  box.layer("body").shape({260, 150, 280, 180}, 0xFFE0B040, "", 1, 32);
+  box.layer("prize").clip("PrizeIcon", "keyIcon2", 16, 32).at(16, {.x = 400, .y = 200});
+  for (int n = 1; n <= 3; ++n)
+    box.layer("digit" + std::to_string(n))
+        .text({.width = 62, .size = 42}, "txt" + std::to_string(n), 1, 1)
+        .at(1, {.x = 221.0 + 74 * n, .y = 218});
+  lib.addSymbol(box.build());
+}
+
 // The room: frame 2 is the view that holds the host, frames 1 and 3 are elsewhere;
 // the bar holds every item.
 inline void defineRoomArt(rt::Library& lib, const std::string& hostClass) {
@@ -194,10 +211,11 @@ struct PuzzleWorld {
     definePairingArt(rt.library());
     defineSwapArt(rt.library());
     defineCardArt(rt.library());
+    defineCodeBoxArt(rt.library());
     defineRoomArt(rt.library(), hostClass);
     puzzles::bind(rt.behaviours());
     rt.behaviours().bind<TestRoom>(TestRoom::kClass);
-    for (const char* plain : {"ChestStages", "SwapBoardHolder", "PaperBox", "ClrLock", "PieceBox"})
+    for (const char* plain : {"ChestStages", "SwapBoardHolder", "PaperBox", "ClrLock", "PieceBox", "PrizeIcon"})
       rt.behaviours().bind<Resting>(plain);
     roomClip = rt.create(TestRoom::kClass);
     rt.attach(rt.stage(), roomClip);
@@ -221,6 +239,17 @@ struct PuzzleWorld {
     rt::Clip* c = clip(path);
     if (!c) throw std::runtime_error("no clip at " + path);
     return *dynamic_cast<T*>(c->behaviour());
+  }
+
+  // The text field that has the keyboard focus, by its instance name ("" for none).
+  std::string focus() {
+    rt::Node* f = rt.stage().focus();
+    return f ? f->name() : "";
+  }
+  // What a keyboard sends, as one edit.
+  void type(const std::string& text) {
+    rt.textInput(text);
+    rt.turn(rt.now());
   }
 
   // A touch down and up on the middle of what the node draws.
