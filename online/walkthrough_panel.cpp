@@ -76,7 +76,11 @@ void WalkthroughPanel::placePlayer() {
   rt::Node* holder = child("vLoad");
   if (!holder) return;
   rt::Matrix m = holder->concatenatedMatrix();
-  my_player->place(m.tx, m.ty, m.a, m.d, showing(*holder));
+  // The shell's exit dialog comes over the panel; a player drawn by the
+  // platform above the game would hide it, so it steps away meanwhile.
+  rt::Node* dialog = owner<shell::ShellClip>().clip().child("exitBg");
+  bool covered = dialog && dialog->visible();
+  my_player->place(m.tx, m.ty, m.a, m.d, showing(*holder) && !covered);
 }
 
 void WalkthroughPanel::onLoaderInit() {

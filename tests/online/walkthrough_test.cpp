@@ -66,13 +66,18 @@ TEST(Walkthrough, ThePlayerIsReleasedByTheBackKeyAndOnReturnFromTheBackground) {
   OnlineWorld w;
   w.setUpBar();
   w.openWalkthrough();
+  w.settle(50);
   size_t from = w.video->calls().size();
   w.focus(false);
   w.focus(true);
   EXPECT_TRUE(w.dialogShown());
   EXPECT_TRUE(panelShown(w)) << "the dialog over the panel";
   EXPECT_EQ(callsSince(w, from), (std::vector<std::string>{"destroy", "cue v 1"}));
+  w.settle(50);
+  EXPECT_TRUE(w.video->calls().back().find("hidden") != std::string::npos) << "the dialog's buttons are not under the player";
   w.tap("gameAll.exitBg.conBtn");
+  w.settle(50);
+  EXPECT_TRUE(w.video->calls().back().find("shown") != std::string::npos);
   EXPECT_TRUE(panelShown(w));
   EXPECT_FALSE(w.sound->sounding("bg")) << "no music over the walkthrough";
   from = w.video->calls().size();
