@@ -127,12 +127,12 @@ TEST(Clues, ThePanelSetsItsClueOnceButtonsTwoThreeAndFiveWereTapped) {
     for (const auto& visit : c.visits) {
       w.enter("f40");
       for (int n = 1; n <= 6; ++n)
-        EXPECT_EQ(w.clipIn("panel.n" + std::to_string(n))->currentFrame(), 1) << "every button up on entry";
+        EXPECT_EQ(w.clipIn("buttonPanel.n" + std::to_string(n))->currentFrame(), 1) << "every button up on entry";
       for (int n : visit) {
         size_t before = w.sound->plays.size();
-        w.tapIn("panel.n" + std::to_string(n));
+        w.tapIn("buttonPanel.n" + std::to_string(n));
         EXPECT_TRUE(w.played("fix", before));
-        EXPECT_EQ(w.clipIn("panel.n" + std::to_string(n))->currentFrame(), 2);
+        EXPECT_EQ(w.clipIn("buttonPanel.n" + std::to_string(n))->currentFrame(), 2);
         EXPECT_TRUE(store().flag(room::Family::Clk, n));
       }
     }

@@ -66,8 +66,8 @@ void expectSolvedState(PuzzleWorld& w, const LockRow& row) {
       EXPECT_TRUE(w.in("b2Win.dialLock.hand2")) << "the prize lies in the open box";
       break;
     case Solved::Host:
-      EXPECT_EQ(w.clipIn("boardHost")->currentFrame(), 2);
-      EXPECT_TRUE(w.in("boardHost.cardBox2"));
+      EXPECT_EQ(w.clipIn("dialHost")->currentFrame(), 2);
+      EXPECT_TRUE(w.in("dialHost.cardBox2"));
       break;
   }
 }

@@ -22,16 +22,16 @@ struct PuzzlePlace {
 
 inline const std::vector<PuzzlePlace>& puzzlePlaces() {
   static const std::vector<PuzzlePlace> places = {
-      {"f24", "fiveLock", "Symbol112_624"},
-      {"f37", "fourLock", "Symbol184_758"},
-      {"f41", "threeLock", "Symbol223_798"},
+      {"f24", "fiveWheels", "Symbol112_624"},
+      {"f37", "fourWheels", "Symbol184_758"},
+      {"f41", "threeWheels", "Symbol223_798"},
       {"f33", "stages.clrLock", "Symbol18copy4_720"},
       {"f20", "b2Win.dialLock", "Symbol12copy4_605"},
-      {"f24", "boardHost.dialBoard", "Symbol14_639"},
+      {"f24", "dialHost.dialBoard", "Symbol14_639"},
       {"f8", "machineHost.machine", "Symbol29copy2_519"},
       {"f15", "b1Win.box1", "Symbol83_566"},
       {"f29", "b3Win.codeBox", "Symbol12copy10_674"},
-      {"f40", "panel", "Symbol202_773"},
+      {"f40", "buttonPanel", "Symbol202_773"},
   };
   return places;
 }
@@ -214,14 +214,14 @@ inline void definePuzzleRoom(rt::Library& lib) {
   auto at = [](const char* view) { return room::frameOfView(view); };
   struct Put { const char* view; const char* name; const char* cls; double x, y; };
   const std::vector<Put> puts = {
-      {"f24", "fiveLock", "Symbol112_624", 40, 60},        {"f24", "boardHost", "BoardHost", 40, 220},
-      {"f37", "fourLock", "Symbol184_758", 100, 100},      {"f41", "threeLock", "Symbol223_798", 100, 100},
+      {"f24", "fiveWheels", "Symbol112_624", 40, 60},        {"f24", "dialHost", "BoardHost", 40, 220},
+      {"f37", "fourWheels", "Symbol184_758", 100, 100},      {"f41", "threeWheels", "Symbol223_798", 100, 100},
       {"f33", "stages", "Symbol175_719", 100, 100},        {"f20", "b2Win", "BoxWindow2", 150, 60},
       {"f15", "b1Win", "BoxWindow1", 150, 60},             {"f29", "b3Win", "BoxWindow3", 150, 60},
       {"f8", "machineHost", "MachineHost", 100, 60},       {"f7", "c1Win", "ClueWindow1", 250, 100},
       {"f18", "c2Win", "ClueWindow2", 250, 100},           {"f39", "sWin", "ScrollWindow", 250, 100},
       {"f23", "n1Win", "Symbol98_615", 250, 100},          {"f32", "cpWin", "Symbol98copy2_705", 250, 100},
-      {"f40", "panel", "Symbol202_773", 150, 100},
+      {"f40", "buttonPanel", "Symbol202_773", 150, 100},
   };
   for (const auto& [cls, def] : scratch.symbols()) {
     rt::SymbolDef d = def;
