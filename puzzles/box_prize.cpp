@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/runtime.h"
+#include "objects/pickup_routine.h"
 #include "room/room.h"
 
 namespace puzzles {
@@ -25,52 +25,19 @@ const BoxPrize& boxPrize(std::string_view boxClass) {
   throw std::invalid_argument("no box prize in a clip of class " + std::string(boxClass));
 }
 
-namespace {
-
-rt::GlowFilter prizeGlow(double blur) {
-  rt::GlowFilter g;
-  g.color = 0xFFFFFF;
-  g.alpha = 1;
-  g.blurX = g.blurY = blur;
-  g.strength = 2;
-  g.quality = 3;
-  return g;
-}
-
-// The tap on the prize, after its handler has removed itself.
-void takePrize(rt::Behaviour& box, rt::Node& prize, const BoxPrize& p) {
-  room::Room& r = box.owner<room::Room>();
-  r.playSound("collect");
-  prize.setGlow(prizeGlow(p.glowBlur));
-  if (rt::Node* parent = prize.parent()) parent->bringToFront(&prize);
-  r.DisabledFunc();
-  rt::Runtime& rt = box.runtime();
-  // Held still at its own place and size for 0.3 s, glowing.
-  rt.tweens().to(prize, 0.3, {.x = prize.x(), .y = prize.y(), .scaleX = 1, .scaleY = 1}, [&box, &prize, &p, &rt] {
-    rt.timers().setTimeout(
-        200,
-        [&box, &prize, &p, &rt] {
-          rt.tweens().to(prize, 0.3, {.alpha = 0}, [&box, &prize, &p] {
-            room::Room& owner = box.owner<room::Room>();
-            owner.EnabledFunc();
-            prize.setVisible(false);
-            owner.giveItem(p.prizeItem);  // the prize first,
-            owner.takeItem(p.boxItem);    // then the box leaves the bar
-            owner.showCframe();           // and the window closes without the close button's rule
-          });
-        },
-        box.guard());
-  });
-  room::store().*(p.taken) = true;
-}
-
-}  // namespace
-
 void offerPrize(rt::Behaviour& box, const BoxPrize& p) {
   box.clip().stop();
   rt::Node* prize = box.child(p.prize);
   if (!prize || room::store().*(p.taken)) return;
-  box.tapOnce(prize, std::string(p.prize) + "Fun", [&box, prize, &p] { takePrize(box, *prize, p); });
+  // The pickup routine with the prize held still at its own place and size;
+  // in the same step as its item joins the bar, the box leaves it and the
+  // window closes without the close button's rule.
+  const objects::Take take{.object = p.prize, .taken = p.taken, .item = p.prizeItem, .blur = p.glowBlur, .scale = 1};
+  objects::offer(box, *prize, take, [&box, &p] {
+    room::Room& r = box.owner<room::Room>();
+    r.takeItem(p.boxItem);
+    r.showCframe();
+  });
 }
 
 void openingFrames(rt::Behaviour& box, const BoxPrize& p) {

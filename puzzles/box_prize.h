@@ -31,10 +31,10 @@ const BoxPrize& boxPrize(std::string_view boxClass);
 void openingFrames(rt::Behaviour& box, const BoxPrize& p);
 
 // The prize frame of an opened box: stops there and, unless the prize was
-// taken, gives the prize a tap that takes it: "collect", the glow, the prize
-// held still for 0.3 s, 200 ms, a fade of 0.3 s, then in one tick the input
-// lock off, the prize item added to the bar, the box item taken out, and the
-// view the window was opened from.
+// taken, gives the prize a tap that takes it by the pickup routine: "collect",
+// the glow, the prize held still for 0.3 s, 200 ms, a fade of 0.3 s, then in
+// one tick the input lock off, the prize item added to the bar, the box item
+// taken out, and the view the window was opened from.
 void offerPrize(rt::Behaviour& box, const BoxPrize& p);
 
 // The egg box `box1` of Box 1's window: opens once both eggs lie in it.
