@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "headless/script.h"
+#include "puzzles/chain.h"
 
 extern char** environ;
 
@@ -298,5 +301,52 @@ TEST(Scenario, TheOnlineExtrasAgainstTheLocalService) {
   auto back = r.state("back_in_the_game");
   EXPECT_EQ(back["walkthrough"]["open"], false);
   EXPECT_EQ(back["pause"], false);
+  fs::remove_all(r.out);
+}
+
+// The room's chain played by taps and drags on the shipped art, one block per
+// step: after each step the store holds what the step sets, the bar exactly
+// what the steps played so far gave and did not use, the view is the step's
+// and input is free. Steps not played yet are left out of the script.
+TEST(Scenario, ThePlaythroughFollowsTheChain) {
+  const fs::path script = fs::path(ER_SOURCE_DIR) / "tests/scenarios/playthrough.txt";
+  std::vector<int> rows;
+  {
+    std::ifstream f(script);
+    const std::regex state(R"(^state row_(\d\d)\s*$)");
+    std::smatch m;
+    for (std::string line; std::getline(f, line);)
+      if (std::regex_match(line, m, state)) rows.push_back(std::stoi(m[1]));
+  }
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
+      << "the steps in rising order, each once";
+  GameRun r = play("playthrough");
+  ASSERT_EQ(r.exitCode, 0);
+  std::map<std::string, int> bar;  // what the steps played so far leave in the bar
+  size_t next = 0;
+  for (const puzzles::ChainStep& step : puzzles::chain()) {
+    if (next == rows.size()) break;
+    if (step.row != rows[next]) continue;
+    ++next;
+    char name[16];
+    std::snprintf(name, sizeof name, "row_%02d", step.row);
+    SCOPED_TRACE(std::string(name) + ": " + std::string(step.does));
+    auto st = r.state(name);
+    ASSERT_FALSE(st.is_null()) << "no state written";
+    for (std::string_view field : step.sets) {
+      const auto& v = st["store"][std::string(field)];
+      EXPECT_TRUE(v.is_boolean() ? v.get<bool>() : v.get<int>() != 0) << field;
+    }
+    for (std::string_view item : step.gives) ++bar[std::string(item)];
+    for (std::string_view item : step.uses) --bar[std::string(item)];
+    std::map<std::string, int> shown;
+    for (const auto& item : st["bar"]) ++shown[item.get<std::string>()];
+    std::erase_if(bar, [](const auto& kv) { return kv.second == 0; });
+    EXPECT_EQ(shown, bar);
+    EXPECT_EQ(st["view"], std::string(step.view));
+    EXPECT_EQ(st["inputLocked"], false);
+  }
+  EXPECT_EQ(next, rows.size()) << "a state for a step the chain does not have";
   fs::remove_all(r.out);
 }
