@@ -20,6 +20,7 @@
 
 #include "headless/script.h"
 #include "puzzles/chain.h"
+#include "room/views.h"
 
 extern char** environ;
 
@@ -344,7 +345,15 @@ TEST(Scenario, ThePlaythroughFollowsTheChain) {
     for (const auto& item : st["bar"]) ++shown[item.get<std::string>()];
     std::erase_if(bar, [](const auto& kv) { return kv.second == 0; });
     EXPECT_EQ(shown, bar);
-    EXPECT_EQ(st["view"], std::string(step.view));
+    // A step done in an inspection window ends with the window closed (by its
+    // close button, or by taking its prize) on the view it was opened from.
+    const room::View* where = room::viewOfLabel(step.view);
+    if (where && where->kind == room::ViewKind::Window) {
+      ASSERT_TRUE(st["view"].is_string());
+      EXPECT_EQ(room::frameOfView(st["view"].get<std::string>()), st["store"]["cframe"]) << "back where " << step.view << " was opened";
+    } else {
+      EXPECT_EQ(st["view"], std::string(step.view));
+    }
     EXPECT_EQ(st["inputLocked"], false);
   }
   EXPECT_EQ(next, rows.size()) << "a state for a step the chain does not have";

@@ -227,7 +227,8 @@ TEST(PuzzlesPlayed, ThePanelsButtonsTwoThreeAndFiveGiveItsClue) {
 TEST(PuzzlesPlayed, AnOpenBoxHandsOutItsPrizeAndClosesItsWindow) {
   struct Open { const char* item; bool room::MyVar::*placed; bool room::MyVar::*opened; };
   using M = room::MyVar;
-  for (Open o : {Open{"Box1", &M::box1_Hitted, &M::eggs}, Open{"Box2", &M::box2_Hitted, &M::Check2}}) {
+  for (Open o : {Open{"Box1", &M::box1_Hitted, &M::eggs}, Open{"Box2", &M::box2_Hitted, &M::Check2},
+                 Open{"Box3", &M::box3_Hitted, &M::txtEntr1}}) {
     SCOPED_TRACE(o.item);
     const puzzles::BoxPrize* p = nullptr;
     for (const auto& row : puzzles::boxPrizes())
