@@ -117,7 +117,8 @@ TEST(RoomArt, EveryHotspotLiesOverADrawnObjectAndTakesTheTouchThere) {
       rt::Point c = centre(b);
       rt::Node* hit = r.hitAt(c);
       EXPECT_TRUE(hit && h->contains(hit)) << "covered by " << describe(hit);
-      EXPECT_TRUE(drawnAt(*r.room, c, {"room/walls/", "room/door/"}, "room/walls/wall_base"))
+      // The wall's furniture, or an object standing on it as a picture of its own.
+      EXPECT_TRUE(drawnAt(*r.room, c, {"room/walls/", "room/door/", "room/items/"}, "room/walls/wall_base"))
           << "nothing is drawn under it but the bare wall";
       for (const rt::Rect& o : taken)
         EXPECT_FALSE(b.intersects(o)) << "overlaps another hotspot of this wall";
