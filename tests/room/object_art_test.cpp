@@ -230,11 +230,11 @@ const std::vector<std::pair<const char*, const char*>>& targets() {
 }  // namespace
 
 TEST_F(ObjectArt, EveryGlintIsAFourPointStarEightToTwelveUnitsAcross) {
-  // In the close-up views and the windows, where what glints can be taken.
+  // Wherever an object shows: on the walls, in the close-up views and in the windows.
   auto room = runtime_->create("Sym312456bol1_39");
   const auto skip = everywhere(*room);
   int seen = 0;
-  for (int view = *room->symbol().frameOfLabel("f4"); view <= room->totalFrames(); ++view) {
+  for (int view = *room->symbol().frameOfLabel("main"); view <= room->totalFrames(); ++view) {
     room->gotoAndStopSilently(view);
     auto check = [&](const std::string& state) {
       walk(*room, [&](const rt::Node& n) {
