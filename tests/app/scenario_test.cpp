@@ -344,6 +344,13 @@ TEST(Scenario, ThePlaythroughFollowsTheChain) {
     std::map<std::string, int> shown;
     for (const auto& item : st["bar"]) ++shown[item.get<std::string>()];
     std::erase_if(bar, [](const auto& kv) { return kv.second == 0; });
+    if (step.row == puzzles::chain().back().row) {
+      // The last step ends the game: the room gives way to the congratulation
+      // screen, every item used up.
+      EXPECT_EQ(st["screen"], "cong");
+      EXPECT_TRUE(bar.empty());
+      continue;
+    }
     EXPECT_EQ(shown, bar);
     // A step done in an inspection window ends with the window closed (by its
     // close button, or by taking its prize) on the view it was opened from.
