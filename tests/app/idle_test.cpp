@@ -50,13 +50,6 @@ struct ShippedGame {
   }
 };
 
-// The glints of the things to take twinkle every few seconds, on the walls as in
-// the close-ups; held still, so that what is counted is what costs frames for nothing.
-void holdGlints(rt::Node& n) {
-  if (n.className() == "Glint" || n.className() == "GlintLate") n.asClip()->stop();
-  for (const auto& c : n.children()) holdGlints(*c);
-}
-
 }  // namespace
 
 TEST(Idle, TheStartMenuAndTheRoomDrawOnlyWhatChanges) {
@@ -66,8 +59,8 @@ TEST(Idle, TheStartMenuAndTheRoomDrawOnlyWhatChanges) {
   g.tap("gameAll.playbtn");
   g.tap("gameAll.skipbtn");
   g.rt.advanceTo(g.rt.now() + 4000);  // the bar is set up; the loading gear is hidden and turns on
-  holdGlints(*g.game->root());
-  // Untouched, its glints held, the room changes only its clock, once a second.
+  // Untouched, the room changes only its clock, once a second: the glints of the
+  // things to take shine steadily, so a still room costs no frames.
   EXPECT_LE(g.framesOver(5000), 5u) << "the room, untouched";
   // With the clock halted by the help menu, nothing changes at all.
   g.tap("gameAll.games.speedControl.helpBut");
