@@ -37,7 +37,6 @@ void CataloguePanel::setUp() {
   rand_.clear();
   tempLoaders.clear();
   nameArray.clear();
-  failed_.clear();
 }
 
 template <class F>
@@ -97,7 +96,6 @@ void CataloguePanel::getRandomNum() {
 
 void CataloguePanel::Limages() {
   tempLoaders.clear();
-  failed_.assign(rand_.size(), false);
   for (int k = 1; k <= kFrames; ++k) {
     rt::Node* frame = child("refMc" + std::to_string(k));
     if (!frame) continue;
@@ -164,8 +162,6 @@ void CataloguePanel::FimageLoaded(rt::DecodedPicture picture) {
 }
 
 void CataloguePanel::FimageFailed() {
-  const size_t k = static_cast<size_t>(FimgInd - 1);
-  if (k < failed_.size()) failed_[k] = true;
   if (rt::Node* frame = child("refMc" + std::to_string(FimgInd))) frame->setVisible(false);
   pictureDone();
 }
@@ -228,7 +224,6 @@ void CataloguePanel::clearPanel() {
   rand_.clear();
   tempLoaders.clear();
   nameArray.clear();
-  failed_.clear();
 }
 
 void CataloguePanel::remove() {

@@ -61,8 +61,6 @@ class CataloguePanel : public rt::Behaviour, public room::CataloguePanel {
   const std::vector<GameRecord>& picks() const { return rand_; }
   int loaded() const { return loadedCount_; }
   const std::vector<GameRecord>& records() const { return records_; }
-  // For tests: the picks follow this seed from now on.
-  void seed(uint32_t s) { random_.seed(s); }
 
  private:
   void setUp();
@@ -80,7 +78,6 @@ class CataloguePanel : public rt::Behaviour, public room::CataloguePanel {
   std::vector<GameRecord> rand_;     // the picks, frames 1 to N
   std::vector<rt::Node*> tempLoaders;  // the holder in each frame
   std::vector<rt::Node*> nameArray;    // the name labels shown
-  std::vector<bool> failed_;           // frames whose picture could not be loaded
   int FimgInd = 1;
   int loadedCount_ = 0;
   Status status_ = Status::Empty;

@@ -87,7 +87,7 @@ er_debian_source() {
     done
     local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -qq)
-    echo "Fetching the source of $src $version from Debian"
+    echo "Fetching the source of $src $version from Debian" >&2
     apt-get "${opts[@]}" update >&2
     (cd "$apt/get" && apt-get "${opts[@]}" source --download-only "$src=$version" >&2)
     rm -rf "$out" && mkdir -p "$out"

@@ -29,6 +29,7 @@ const WATCH_PROGRESS = () => {
   window.progressSeen = [];
   document.addEventListener('DOMContentLoaded', () => {
     const bar = document.querySelector('#loading .bar');
+    if (!bar) return;  // a frame inside the page (the walkthrough's player) has none
     new MutationObserver(() => window.progressSeen.push(Number(bar.getAttribute('aria-valuenow'))))
       .observe(bar, { attributes: true, attributeFilter: ['aria-valuenow'] });
   });

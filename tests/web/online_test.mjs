@@ -35,6 +35,17 @@ async function enterRoom(g) {
 }
 
 
+// Waits until the node shows and has stopped moving (a panel slides in).
+async function still(g, path) {
+  let last = null;
+  await until(async () => {
+    const c = await g.page.evaluate((p) => window.escapeRoomNodeCentre(p), path);
+    const same = c && last && c.x === last.x && c.y === last.y;
+    last = c;
+    return same;
+  }, `${path} at rest`, 10000, 100);
+}
+
 export function onlineTests(env) {
   test('the page of further apps shows in a frame over the canvas until the back key; a second back opens the dialog', async () => {
     await withGame(env, async (g, service) => {
@@ -65,7 +76,7 @@ export function onlineTests(env) {
     await withGame(env, async (g, service) => {
       await enterRoom(g);
       await g.tap('gameAll.games.speedControl.helpBut');
-      await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.games.HelpMc.wthrwMc')), 'the help menu');
+      await still(g, 'gameAll.games.HelpMc.wthrwMc');
       await g.tap('gameAll.games.HelpMc.wthrwMc');
       const s = await g.waitState((x) => x.walkthrough?.open && x.walkthrough.player === 'ready' && x.walkthrough.closeButton, 'the player ready');
       assert.equal(s.walkthrough.message, null);
@@ -96,9 +107,9 @@ export function onlineTests(env) {
     await withGame(env, async (g, service) => {
       await enterRoom(g);
       await g.tap('gameAll.games.speedControl.helpBut');
-      await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.games.HelpMc.mgame')), 'the help menu');
+      await still(g, 'gameAll.games.HelpMc.mgame');
       await g.tap('gameAll.games.HelpMc.mgame');
-      await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.games.catMc.it1')), 'the category menu');
+      await still(g, 'gameAll.games.catMc.it1');
       await g.tap('gameAll.games.catMc.it1');
       const s = await g.waitState((x) => x.catalogue?.status === 'shown', 'the catalogue', 15000);
       assert.equal(s.catalogue.loaded, 10);
