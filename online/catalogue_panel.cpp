@@ -148,7 +148,7 @@ void CataloguePanel::FimageLoaded(rt::DecodedPicture picture) {
 
   rt::Node* frame = child("refMc" + std::to_string(FimgInd));
   rt::Node* names = child("nameCont");
-  if (frame && names) {
+  if (frame && names && runtime().library().symbol("nameMc")) {
     std::shared_ptr<rt::Clip> label = runtime().create("nameMc");
     label->setName("name" + std::to_string(FimgInd));
     label->setPosition(frame->x() - 10, frame->y() + 102);

@@ -164,3 +164,21 @@ TEST_F(ArtContract, TheRoom) {
   ASSERT_TRUE(exit && exit->asClip());
   EXPECT_GE(exit->asClip()->totalFrames(), 41);
 }
+
+TEST_F(ArtContract, TheOnlinePanels) {
+  std::vector<std::string> frames;
+  for (int k = 1; k <= 10; ++k) frames.push_back("moreMc.refMc" + std::to_string(k));
+  std::vector<Expect> table;
+  for (const auto& f : frames) table.push_back({kRoom, "", f.c_str()});
+  for (const char* p : {"moreMc.nameCont", "moreMc.loadingMc", "moreMc.closeBtn", "wthrough1.vLoad", "wthrough1.wclsBtn",
+                        "wthrough1.wwatchBtn"})
+    table.push_back({kRoom, "", p});
+  table.push_back({kRoom, "", "moreMc.msgTxt", Expect::Text});
+  table.push_back({kRoom, "", "wthrough1.wmsgTxt", Expect::Text});
+  table.push_back({"nameMc", "", "imgTxt", Expect::Text});
+  check(table);
+  // The panels are bound by these classes.
+  std::shared_ptr<rt::Clip> room = runtime_->create(kRoom);
+  EXPECT_EQ(room->find("moreMc")->className(), "xxxxxxxxxxxx4_221");
+  EXPECT_EQ(room->find("wthrough1")->className(), "WalkthroughPanel");
+}
