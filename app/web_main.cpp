@@ -15,6 +15,7 @@
 #include "web/web_http.h"
 #include "web/web_sound.h"
 #include "web/web_system.h"
+#include "web/web_text_input.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void start(int argc, char** argv) {
   auto system = std::make_unique<rt::WebSystem>(rt);
   rt::WebSystem& sys = *system;
   rt.services().system = std::move(system);
+  rt.services().textInput = std::make_unique<rt::WebTextInput>();
   auto post = [&rt](std::function<void()> fn) { rt.post(std::move(fn)); };
   rt.services().xml = std::make_unique<rt::PugiXml>();
   rt.services().pictures = std::make_unique<rt::WebPictures>(post);

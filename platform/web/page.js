@@ -1,6 +1,6 @@
 // The page around the game: the canvas, input, the back button, hiding and
 // showing, the loading screen, and the functions tests call
-// (escapeRoomState, escapeRoomNodeCentre).
+// (escapeRoomState, escapeRoomNodeCentre, escapeRoomText, escapeRoomAddTestField).
 mergeInto(LibraryManager.library, {
   $ErPage: {
     canvas: null,
@@ -176,6 +176,17 @@ mergeInto(LibraryManager.library, {
     };
     window.addEventListener('touchend', askScreen, true);
 
+    // The text of the text field at the dotted path, or null.
+    window.escapeRoomText = function (path) {
+      var n = lengthBytesUTF8(path) + 1;
+      var p = _malloc(n);
+      stringToUTF8(path, p, n);
+      var t = JSON.parse(UTF8ToString(Module['_er_web_text_of'](p)));
+      _free(p);
+      return t;
+    };
+    // For the tests: a two-digit field "testField" to type into.
+    window.escapeRoomAddTestField = function () { Module['_er_web_add_test_field'](); };
     window.escapeRoomState = function () {
       return JSON.parse(UTF8ToString(Module['_er_web_state_json']()));
     };

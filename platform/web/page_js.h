@@ -1,6 +1,6 @@
 #pragma once
-// The functions of the page's JavaScript libraries (page.js, audio.js,
-// http.js, system.js beside this file), as the C++ side calls them.
+// The functions of the page's JavaScript libraries (page.js, text_input.js,
+// audio.js, http.js, system.js beside this file), as the C++ side calls them.
 
 #include <emscripten/emscripten.h>
 
@@ -21,6 +21,16 @@ void er_page_fail(const char* message);
 void er_page_close();
 // Goes back in history, out of the game's page.
 void er_page_leave();
+
+// --- text_input.js ---
+// A field has the keyboard focus at (x, y, w, h) in stage pixels: the input
+// lies over it, holding `text`, and takes the focus (the keyboard opens, its
+// digits only when `numeric`).
+void er_text_show(double x, double y, double w, double h, const char* text, int numeric);
+// The field moved or its text changed.
+void er_text_update(double x, double y, double w, double h, const char* text, int numeric);
+// No field has the focus: the input goes and the keyboard closes.
+void er_text_hide();
 
 // --- audio.js ---
 void er_audio_init();

@@ -132,8 +132,21 @@ void WebApp::touch(int phase, double x, double y) {
   switch (phase) {
     case 0: rt_->touchDown(p); break;
     case 1: rt_->touchMove(p); break;
-    default: rt_->touchUp(p); break;
+    default:
+      rt_->touchUp(p);
+      turnNow();  // within the gesture: a field it focuses may open the keyboard
+      break;
   }
+}
+
+void WebApp::text(const std::string& utf8) {
+  if (stopped_ || !rt_) return;
+  rt_->textInput(utf8);
+}
+
+void WebApp::key(int k) {
+  if (stopped_ || !rt_) return;
+  rt_->keyDown(k == 0 ? Key::Tab : Key::Backspace);
 }
 
 void WebApp::back() {
@@ -168,6 +181,35 @@ std::string WebApp::nodeCentreJson(const std::string& path) {
   return nlohmann::json::array({b.x + b.width / 2, b.y + b.height / 2}).dump();
 }
 
+std::string WebApp::textOfJson(const std::string& path) {
+  if (!rt_) return "null";
+  Node* base = hooks_.pathBase ? hooks_.pathBase() : &rt_->stage();
+  const TextContent* t = base ? textFieldOf(findByPath(*base, path)) : nullptr;
+  return t ? nlohmann::json(t->text()).dump() : "null";
+}
+
+void WebApp::addTestField() {
+  if (!rt_) return;
+  Node* base = hooks_.pathBase ? hooks_.pathBase() : &rt_->stage();
+  if (!base || base->child("testField")) return;
+  Placement p;
+  p.kind = Placement::Kind::Text;
+  p.instanceName = "testField";
+  p.text = {.width = 120, .size = 40, .color = 0x4a2a14, .align = TextAlign::Center, .bold = true};
+  std::shared_ptr<Node> node = rt_->instantiate(p);
+  node->setPosition(340, 300);
+  TextContent* t = textFieldOf(node.get());
+  t->setEditable(true);
+  t->setRestriction("0-9");
+  t->setMaxChars(2);
+  t->setTabIndex(1);
+  Runtime* rt = rt_;
+  node->on(EventType::TextChanged, {this, "testField"}, [rt, t](Event&) {
+    if (t->text().size() >= 2) rt->stage().clearFocus();
+  });
+  base->addChild(std::move(node));
+}
+
 }  // namespace rt
 
 // --- entry points for page.js ---
@@ -180,6 +222,24 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void er_web_touch(int phase, double x, double y) {
   if (rt::WebApp* app = rt::WebApp::current()) app->touch(phase, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void er_web_text(const char* utf8) {
+  if (rt::WebApp* app = rt::WebApp::current(); app && utf8) app->text(utf8);
+}
+
+EMSCRIPTEN_KEEPALIVE void er_web_key(int k) {
+  if (rt::WebApp* app = rt::WebApp::current()) app->key(k);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* er_web_text_of(const char* path) {
+  rt::WebApp* app = rt::WebApp::current();
+  g_reply = app && path ? app->textOfJson(path) : "null";
+  return g_reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void er_web_add_test_field() {
+  if (rt::WebApp* app = rt::WebApp::current()) app->addTestField();
 }
 
 EMSCRIPTEN_KEEPALIVE void er_web_back() {

@@ -6,7 +6,9 @@
 // pixels and follows every resize and rotation. The page's events arrive here
 // from page.js: the first touch point (or the mouse) as the one touch, Escape
 // and the browser's back button as the back key, the page hiding and showing
-// as focus lost and regained.
+// as focus lost and regained, and typing into the text field with the focus.
+// A touch's release runs its turn at once, within the player's gesture, so a
+// field that it focuses can open a phone's keyboard (phones open it only then).
 
 #include <functional>
 #include <memory>
@@ -26,8 +28,8 @@ struct WebError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the page's test functions read: escapeRoomState() and
-// escapeRoomNodeCentre(path).
+// What the page's test functions read: escapeRoomState(),
+// escapeRoomNodeCentre(path) and escapeRoomText(path).
 struct WebHooks {
   std::function<nlohmann::json()> state;
   // Where node paths start (the app's root clip); the stage when unset.
@@ -54,10 +56,19 @@ class WebApp {
 
   // --- from page.js ---
   void touch(int phase, double x, double y);
+  // Typing from the page's input (text_input.js): UTF-8 text, or 0 Tab, 1 Backspace.
+  void text(const std::string& utf8);
+  void key(int k);
   void back();
   void visible(bool shown);
   std::string stateJson();
   std::string nodeCentreJson(const std::string& path);
+  // The text of the text field at the path, as JSON (null when there is none).
+  std::string textOfJson(const std::string& path);
+  // For the browser tests while the game has no field to type into: an
+  // editable two-digit field "testField" under the path base, which clears
+  // the focus once full.
+  void addTestField();
 
   static WebApp* current();
 

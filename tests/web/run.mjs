@@ -11,6 +11,7 @@ import { httpLibraryTests } from './http_library_test.mjs';
 import { onlineTests } from './online_test.mjs';
 import { startServe } from './servers.mjs';
 import { serveTests } from './serve_test.mjs';
+import { textInputTests } from './text_input_test.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
@@ -29,6 +30,7 @@ try {
   httpLibraryTests(env);
   serveTests(env);
   gameTests(env);
+  textInputTests(env);
   onlineTests(env);
   failed = await runAll(only);
 } catch (e) {
