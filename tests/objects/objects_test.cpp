@@ -199,6 +199,7 @@ TEST(Slots, CopiesOnlyRestore) {
         continue;
       }
       ASSERT_TRUE(copy);
+      auto keep = copy->shared_from_this();  // a parent copy that opens leaves it behind
       const int expected = !placed ? 1 : s.restore == objects::Restore::End ? s.last : 2;
       EXPECT_EQ(copy->currentFrame(), expected) << (placed ? "placed" : "empty");
       EXPECT_FALSE(copy->isPlaying());
