@@ -4,7 +4,7 @@
 #include "puzzles/box_prize.h"
 #include "puzzles/puzzles_scene.h"
 
-using fixture::PuzzleWorld;
+using fixture::PuzzleRoomWorld;
 
 namespace {
 
@@ -22,7 +22,7 @@ class TestCodeBox : public rt::Behaviour {
   }
 };
 
-struct PrizeWorld : PuzzleWorld {
+struct PrizeWorld : PuzzleRoomWorld {
   PrizeWorld() { rt.behaviours().bind<TestCodeBox>("Symbol12copy10_674"); }
 };
 
@@ -87,7 +87,7 @@ TEST(BoxPrizes, TakingThePrizeAddsItRemovesTheBoxAndClosesTheWindowToWhereItWasO
 }
 
 TEST(BoxPrizes, TheEggBoxOpensOnItsSecondEggAndOffersTheEyeOnce) {
-  PuzzleWorld w;
+  PuzzleRoomWorld w;
   store().box1_Hitted = true;
   w.collect("Egg1");
   w.collect("Egg2");
@@ -126,7 +126,7 @@ TEST(BoxPrizes, TheEggBoxOpensOnItsSecondEggAndOffersTheEyeOnce) {
 }
 
 TEST(BoxPrizes, AnOpenBoxShownAgainOffersNoPrizeOnceTaken) {
-  PuzzleWorld w;
+  PuzzleRoomWorld w;
   store().box2_Hitted = store().Check2 = store().hand2_Taken = true;
   w.enter("f20");
   EXPECT_EQ(w.clipIn("b2Win.dialLock")->currentLabel(), "end");

@@ -5,7 +5,7 @@
 #include "puzzles/clue_sources.h"
 #include "puzzles/puzzles_scene.h"
 
-using fixture::PuzzleWorld;
+using fixture::PuzzleRoomWorld;
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(Clues, ASheetLaidIntoItsWindowRevealsItsClueUnderTheInputLock) {
     const puzzles::ClueSheet& row = puzzles::clueSheets()[i];
     ASSERT_EQ(row.cls, c.cls);
     SCOPED_TRACE(c.cls);
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     w.collect(c.item);
     w.room().showView("f2");
     w.press(c.item);
@@ -62,7 +62,7 @@ TEST(Clues, ASheetLaidIntoItsWindowRevealsItsClueUnderTheInputLock) {
 TEST(Clues, ASheetShownAtItsEndSetsItsClueEvenIfItsRevealWasCutShort) {
   for (const puzzles::ClueSheet& row : puzzles::clueSheets()) {
     SCOPED_TRACE(std::string(row.cls));
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     store().*row.placed = true;
     w.enter(row.window);
     EXPECT_EQ(w.clipIn(std::string(row.instance))->currentLabel(), "end");
@@ -84,7 +84,7 @@ TEST(Clues, APaperCompleteInItsWindowSetsItsClue) {
   for (const Case& c : {Case{"f23", "n1Win", "n1Win.n1Hit", "ClrPiece1", "ClrPiece2", &M::clrPieces, &M::clkClue},
                         Case{"f32", "cpWin", "cpWin.cpHit", "ClrPaper1", "ClrPaper2", &M::clrPapers, &M::clrClue}}) {
     SCOPED_TRACE(c.window);
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     w.collect(c.first);
     w.collect(c.second);
     w.room().showView("f2");
@@ -123,7 +123,7 @@ TEST(Clues, ThePanelSetsItsClueOnceButtonsTwoThreeAndFiveWereTapped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     for (const auto& visit : c.visits) {
       w.enter("f40");
       for (int n = 1; n <= 6; ++n)

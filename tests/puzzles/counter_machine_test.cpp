@@ -5,7 +5,7 @@
 #include "puzzles/counter_machine.h"
 #include "puzzles/puzzles_scene.h"
 
-using fixture::PuzzleWorld;
+using fixture::PuzzleRoomWorld;
 using puzzles::CounterMachine;
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 room::MyVar& store() { return room::store(); }
 
 struct Machine {
-  PuzzleWorld w;
+  PuzzleRoomWorld w;
   Machine() {
     w.collect("Clue1");
     w.enter("f8");

@@ -5,7 +5,7 @@
 #include "puzzles/locks.h"
 #include "puzzles/puzzles_scene.h"
 
-using fixture::PuzzleWorld;
+using fixture::PuzzleRoomWorld;
 using puzzles::LockRow;
 using puzzles::Solved;
 using puzzles::Wheel;
@@ -17,13 +17,13 @@ room::MyVar& store() { return room::store(); }
 std::string wheelPath(const LockRow& row, int k) { return std::string(fixture::placeOf(row.cls).path) + ".n" + std::to_string(k); }
 
 // The lock in its view, with what it stands on and the item it uses up.
-void prepare(PuzzleWorld& w, const LockRow& row) {
+void prepare(PuzzleRoomWorld& w, const LockRow& row) {
   if (row.solved == Solved::OpenBox) store().box2_Hitted = true;
   if (!row.consumes.empty()) w.collect(row.consumes);
   w.enter(fixture::placeOf(row.cls).view);
 }
 
-Wheel& wheelOf(PuzzleWorld& w, const LockRow& row, int k) {
+Wheel& wheelOf(PuzzleRoomWorld& w, const LockRow& row, int k) {
   Wheel* wh = w.behaviourIn<Wheel>(wheelPath(row, k));
   if (!wh) throw std::runtime_error("no wheel " + wheelPath(row, k));
   return *wh;
@@ -31,7 +31,7 @@ Wheel& wheelOf(PuzzleWorld& w, const LockRow& row, int k) {
 
 // Taps a wheel until it shows `target`, letting each turn end (or stopping the
 // moment the lock opens); the taps it took.
-int setWheel(PuzzleWorld& w, const LockRow& row, int k, std::string_view target) {
+int setWheel(PuzzleRoomWorld& w, const LockRow& row, int k, std::string_view target) {
   int taps = 0;
   while (wheelOf(w, row, k).position() != target) {
     if (++taps > 12) throw std::runtime_error("wheel " + wheelPath(row, k) + " never shows " + std::string(target));
@@ -41,7 +41,7 @@ int setWheel(PuzzleWorld& w, const LockRow& row, int k, std::string_view target)
   return taps;
 }
 
-void setAll(PuzzleWorld& w, const LockRow& row) {
+void setAll(PuzzleRoomWorld& w, const LockRow& row) {
   for (int k = 1; k <= row.wheels; ++k) setWheel(w, row, k, row.targets[static_cast<size_t>(k - 1)]);
 }
 
@@ -49,10 +49,10 @@ void giveClue(const LockRow& row) {
   for (auto f : row.clue) store().*f = true;
 }
 
-rt::Clip& lockClip(PuzzleWorld& w, const LockRow& row) { return *w.clipIn(fixture::placeOf(row.cls).path); }
+rt::Clip& lockClip(PuzzleRoomWorld& w, const LockRow& row) { return *w.clipIn(fixture::placeOf(row.cls).path); }
 
 // What the solved state shows, once it has had time to settle.
-void expectSolvedState(PuzzleWorld& w, const LockRow& row) {
+void expectSolvedState(PuzzleRoomWorld& w, const LockRow& row) {
   SCOPED_TRACE(std::string(row.what));
   switch (row.solved) {
     case Solved::Frame2:
@@ -89,7 +89,7 @@ TEST(Wheels, EachKindTurnsThroughItsRingAsItsLockTapsIt) {
   for (const Case& c : cases) {
     const LockRow& row = puzzles::lockRow(c.lock);
     SCOPED_TRACE(std::string(row.what));
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     prepare(w, row);
     Wheel& n1 = wheelOf(w, row, 1);
     ASSERT_EQ(n1.position(), "a1");
@@ -112,7 +112,7 @@ TEST(Wheels, EachKindTurnsThroughItsRingAsItsLockTapsIt) {
 
 TEST(Wheels, ATurnAnimationTakesTheInputLockAndTapsDuringItAreLost) {
   const LockRow& row = puzzles::lockRow("Symbol112_624");
-  PuzzleWorld w;
+  PuzzleRoomWorld w;
   prepare(w, row);
   w.tapIn(wheelPath(row, 1));
   w.settle(40);  // frame 2 of the turn
@@ -126,7 +126,7 @@ TEST(Wheels, ATurnAnimationTakesTheInputLockAndTapsDuringItAreLost) {
 TEST(Locks, EachOpensOnItsTargetsWithItsClueAndShowsItsSolvedState) {
   for (const LockRow& row : puzzles::lockRows()) {
     SCOPED_TRACE(std::string(row.what));
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     giveClue(row);
     prepare(w, row);
     size_t before = w.sound->plays.size();
@@ -157,7 +157,7 @@ TEST(Locks, EachOpensOnItsTargetsWithItsClueAndShowsItsSolvedState) {
 TEST(Locks, TheRightCombinationBeforeItsClueDoesNothingUntilAWheelMovesAgain) {
   for (const LockRow& row : puzzles::lockRows()) {
     SCOPED_TRACE(std::string(row.what));
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     prepare(w, row);
     setAll(w, row);
     w.settle(1000);
@@ -185,7 +185,7 @@ TEST(Locks, TheRightCombinationBeforeItsClueDoesNothingUntilAWheelMovesAgain) {
 TEST(Locks, LeavingTheViewSetsEveryWheelBackToItsStart) {
   for (const LockRow& row : puzzles::lockRows()) {
     SCOPED_TRACE(std::string(row.what));
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     prepare(w, row);
     for (int k = 1; k <= row.wheels; ++k) {
       w.tapIn(wheelPath(row, k));
@@ -205,7 +205,7 @@ TEST(Locks, LeavingTheViewSetsEveryWheelBackToItsStart) {
 TEST(Locks, ASolvedLockShowsItsSolvedStateOnEveryLaterVisit) {
   for (const LockRow& row : puzzles::lockRows()) {
     SCOPED_TRACE(std::string(row.what));
-    PuzzleWorld w;
+    PuzzleRoomWorld w;
     store().*row.flag = true;
     prepare(w, row);
     if (row.solved == Solved::Reveal) {
@@ -225,7 +225,7 @@ TEST(Locks, ASolvedLockShowsItsSolvedStateOnEveryLaterVisit) {
 TEST(Locks, ADialComingHomeToItsFirstFrameComparesNothingThere) {
   const LockRow& row = puzzles::lockRow("Symbol12copy4_605");
   ASSERT_EQ(row.targets[3], "a1") << "n4's target is the frame it starts on";
-  PuzzleWorld w;
+  PuzzleRoomWorld w;
   giveClue(row);
   prepare(w, row);
   w.tapIn(wheelPath(row, 4));

@@ -4,6 +4,8 @@
 // the art must carry), the counter machine, the clue sheets and papers, the
 // six-button panel and the box windows with their boxes and prizes. Boxes that
 // a solved lock uncovers are plain pictures here; they are the objects' clips.
+// (boards_scene.h builds the boards' own small room beside it: the names of the
+// two scenes differ, as both live in one test program.)
 
 #include <string>
 #include <vector>
@@ -255,8 +257,8 @@ class TestBoxWindow : public rt::Behaviour {
   bool room::MyVar::*placed_;
 };
 
-struct PuzzleWorld : ShellWorld {
-  PuzzleWorld() : ShellWorld(rt::ScriptedHttp::Policy::Offline, testSettings(), game()) {
+struct PuzzleRoomWorld : ShellWorld {
+  PuzzleRoomWorld() : ShellWorld(rt::ScriptedHttp::Policy::Offline, testSettings(), game()) {
     tap("gameAll.playbtn");
     tap("gameAll.skipbtn");
     settle(2600);  // the start-up poll gives up and sets up the bar
