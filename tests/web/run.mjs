@@ -5,6 +5,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch } from './browser.mjs';
+import { codeBoxTests } from './code_box_test.mjs';
 import { gameTests } from './game_test.mjs';
 import { runAll } from './harness.mjs';
 import { httpLibraryTests } from './http_library_test.mjs';
@@ -31,6 +32,7 @@ try {
   serveTests(env);
   gameTests(env);
   textInputTests(env);
+  codeBoxTests(env);
   onlineTests(env);
   failed = await runAll(only);
 } catch (e) {
