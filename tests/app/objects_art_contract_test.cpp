@@ -52,7 +52,7 @@ class ObjectsArtContract : public ::testing::Test {
   // below the room may hold the next on any of its frames.
   static std::string classAtPath(std::string_view view, std::string_view path) {
     std::string cls(room::RoomClip::kClass);
-    std::optional<int> frame = room::frameOfView(view);
+    int frame = room::frameOfView(view);  // 0 below the room: any frame
     while (!path.empty()) {
       const std::string_view name = path.substr(0, path.find('.'));
       path = name.size() < path.size() ? path.substr(name.size() + 1) : std::string_view{};
@@ -61,11 +61,11 @@ class ObjectsArtContract : public ::testing::Test {
       for (const rt::Layer& l : def->layers)
         for (const rt::Placement& p : l.placements)
           if (p.instanceName == name && p.kind == rt::Placement::Kind::Clip &&
-              (!frame || (*frame >= p.firstFrame && *frame <= p.lastFrame)))
+              (frame == 0 || (frame >= p.firstFrame && frame <= p.lastFrame)))
             next = p.ref;
       if (next.empty()) return "";
       cls = next;
-      frame.reset();
+      frame = 0;
     }
     return cls;
   }
@@ -123,7 +123,7 @@ TEST_F(ObjectsArtContract, SlotsTheirCopiesAndTheBoxWindows) {
     const rt::SymbolDef* def = symbol(s.cls);
     ASSERT_TRUE(def);
     EXPECT_EQ(def->frameCount, s.last);
-    if (s.restore == objects::Restore::End) EXPECT_EQ(def->frameOfLabel("end"), s.last);
+    if (s.restore == objects::Restore::End) { EXPECT_EQ(def->frameOfLabel("end"), s.last); }
     EXPECT_EQ(classAtPath(s.view, s.instance), s.cls) << s.instance << " on " << s.view;
   }
   for (const objects::SlotCopyRow& s : objects::slotCopies()) {
@@ -131,7 +131,7 @@ TEST_F(ObjectsArtContract, SlotsTheirCopiesAndTheBoxWindows) {
     const rt::SymbolDef* def = symbol(s.cls);
     ASSERT_TRUE(def);
     EXPECT_EQ(def->frameCount, s.last);
-    if (s.restore == objects::Restore::End) EXPECT_EQ(def->frameOfLabel("end"), s.last);
+    if (s.restore == objects::Restore::End) { EXPECT_EQ(def->frameOfLabel("end"), s.last); }
     EXPECT_TRUE(standsInRoom(std::string(s.cls))) << "stands nowhere";
   }
   for (const objects::BoxWindowRow& w : objects::boxWindows()) {
@@ -157,7 +157,7 @@ TEST_F(ObjectsArtContract, ContainersAndTheirCopies) {
       EXPECT_EQ(childClass(c.cls, c.open, o.name), pictureOf(o.taken)) << o.name << " on \"open\"";
     EXPECT_TRUE(hasChild(c.cls, c.open, c.closeControl())) << c.closeControl();
     EXPECT_TRUE(hasChild(c.cls, c.close, c.openControl())) << c.openControl();
-    if (c.opens == objects::Opens::Tap) EXPECT_TRUE(hasChild(c.cls, 1, c.control)) << c.control;
+    if (c.opens == objects::Opens::Tap) { EXPECT_TRUE(hasChild(c.cls, 1, c.control)) << c.control; }
     if (!c.instance.empty())
       EXPECT_EQ(classAtPath(c.view, c.instance), c.cls) << c.instance;
     else
@@ -183,7 +183,7 @@ TEST_F(ObjectsArtContract, ContainersAndTheirCopies) {
       if (original.cls == c.copyOf)
         for (const objects::ContainerObject& o : original.objects) {
           const std::string cls = childClass(c.cls, c.open, o.name);
-          if (!cls.empty()) EXPECT_EQ(cls, pictureOf(o.taken)) << o.name;
+          if (!cls.empty()) { EXPECT_EQ(cls, pictureOf(o.taken)) << o.name; }
         }
     EXPECT_TRUE(standsInRoom(std::string(c.cls))) << "stands nowhere";
   }
@@ -194,7 +194,7 @@ TEST_F(ObjectsArtContract, HostsTheCoverAndTheExitDoor) {
     SCOPED_TRACE(std::string(h.cls));
     ASSERT_TRUE(symbol(h.cls));
     EXPECT_EQ(classAtPath(h.view, h.instance), h.cls);
-    if (h.frame2When) EXPECT_GE(symbol(h.cls)->frameCount, 2);
+    if (h.frame2When) { EXPECT_GE(symbol(h.cls)->frameCount, 2); }
     for (std::string_view child : h.children) EXPECT_TRUE(hasChild(h.cls, 1, child)) << child;
   }
   for (const puzzles::CoverRow& c : puzzles::covers()) {
@@ -209,8 +209,9 @@ TEST_F(ObjectsArtContract, HostsTheCoverAndTheExitDoor) {
     for (const auto& [name, parent] : runtime_->library().symbols())
       for (const rt::Layer& l : parent.layers)
         for (const rt::Placement& p : l.placements)
-          if (p.kind == rt::Placement::Kind::Clip && p.ref == c.cls)
+          if (p.kind == rt::Placement::Kind::Clip && p.ref == c.cls) {
             EXPECT_GE(parent.frameCount, 2) << "its parent " << name;
+          }
   }
   EXPECT_EQ(classAtPath("f11", "mDoor.cover"), "Symbol8_545");
   EXPECT_EQ(classAtPath("main", "dk.dk1"), puzzles::ExitDoor::kClass);

@@ -167,7 +167,7 @@ TEST_F(PuzzleBoardsArt, TheChildrenTheCodeAddressesStandOnTheirFrames) {
       EXPECT_TRUE(dynamic_cast<rt::TextContent*>(n->content())) << "not a text field";
     } else if (!e.kind.empty()) {
       ASSERT_TRUE(n->asClip()) << "not a clip";
-      if (e.kind != "clip") EXPECT_EQ(n->className(), e.kind);
+      if (e.kind != "clip") { EXPECT_EQ(n->className(), e.kind); }
     }
   }
   // The room shows each of them on its view.

@@ -47,7 +47,7 @@ TEST(Cover, MovesOnceAndShowsMovedInBothPlaces) {
     EXPECT_EQ(cover->currentFrame(), puzzles::kCoverMoved);
     EXPECT_EQ(host->currentFrame(), 2);
     EXPECT_EQ(w.plays("door") + w.plays("collect"), 0) << "no sound";
-    if (std::string_view(here.host) == "mDoor") EXPECT_TRUE(w.tappable("mDoor.clrPiece1")) << "the colour piece is offered";
+    if (std::string_view(here.host) == "mDoor") { EXPECT_TRUE(w.tappable("mDoor.clrPiece1")) << "the colour piece is offered"; }
     w.show(there.view);
     EXPECT_EQ(w.clipIn(there.host)->currentFrame(), 2) << there.host;
     EXPECT_FALSE(w.locked());
