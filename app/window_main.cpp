@@ -5,6 +5,10 @@
 #include "modes.h"
 
 #ifdef ER_HAVE_NATIVE
+#include <cstdlib>
+#include <string>
+
+#include "automation/node_path.h"
 #include "native/native_main.h"
 #endif
 
@@ -32,6 +36,36 @@ int artScale(rt::Runtime& rt) {
   return s.stageWidth() > 1000 || s.stageHeight() > 600 ? 2 : 1;
 }
 
+// ER_BENCH_TAPS="MS@PATH,MS@PATH..." taps the centre of the node at each
+// dotted path MS milliseconds after the start, so the window benchmarks can
+// walk into the room as a player would.
+void scheduleBenchTaps(rt::Runtime& rt, app::Game& game) {
+  const char* v = std::getenv("ER_BENCH_TAPS");
+  if (!v) return;
+  std::string all = v;
+  for (size_t at = 0; at < all.size();) {
+    size_t end = all.find(',', at);
+    if (end == std::string::npos) end = all.size();
+    std::string one = all.substr(at, end - at);
+    at = end + 1;
+    size_t sign = one.find('@');
+    if (sign == std::string::npos) continue;
+    double ms = std::atof(one.substr(0, sign).c_str());
+    std::string path = one.substr(sign + 1);
+    rt.timers().setTimeout(ms, [&rt, &game, path] {
+      rt::Node* n = game.root() ? rt::findByPath(*game.root(), path) : nullptr;
+      rt::Rect b = n ? rt::visibleStageBounds(*n) : rt::Rect{};
+      if (b.isEmpty()) {
+        std::cerr << "bench: nothing to tap at " << path << "\n";
+        return;
+      }
+      rt::Point p{b.x + b.width / 2, b.y + b.height / 2};
+      rt.touchDown(p);
+      rt.touchUp(p);
+    });
+  }
+}
+
 }  // namespace
 
 int runWindowed(const Options& o, const std::filesystem::path& assets) {
@@ -42,6 +76,7 @@ int runWindowed(const Options& o, const std::filesystem::path& assets) {
     auto holder = std::make_shared<WindowGame>(rt, loadFonts(assets));
     holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, artScale(rt));
     holder->game->start();
+    scheduleBenchTaps(rt, *holder->game);
     return holder;
   });
 }

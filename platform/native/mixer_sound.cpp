@@ -89,6 +89,9 @@ MixerSound::MixerSound(std::filesystem::path folder) : folder_(std::move(folder)
 MixerSound::~MixerSound() {
   if (!open_) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [id, music] : streams_)
+    if (music) Mix_FreeMusic(music);
   // Chunks from an offset point into their whole sound: free them first.
   for (auto& [key, chunk] : tails_) Mix_FreeChunk(chunk);
   for (auto& [id, chunk] : chunks_) {
@@ -152,8 +155,39 @@ int MixerSound::freeMixerChannel() {
   return Mix_GroupAvailable(-1);
 }
 
+double MixerSound::lengthMs(std::string_view id) const {
+  auto it = lengths_.find(id);
+  if (it != lengths_.end()) return it->second;
+  SoundFileInfo info;
+  double ms = readSoundFile(folder_, id, false, info).empty() ? info.lengthMs() : 0;
+  lengths_.emplace(std::string(id), ms);
+  return ms;
+}
+
+ChannelId MixerSound::stream(std::string_view id, int loops, double startMs) {
+  auto it = streams_.find(id);
+  if (it == streams_.end()) {
+    std::filesystem::path path = soundPath(folder_, id);
+    Mix_Music* music = Mix_LoadMUS(path.string().c_str());
+    if (!music && reported_.insert(std::string(id)).second)
+      std::fprintf(stderr, "sound \"%s\": %s does not load: %s\n", std::string(id).c_str(), path.string().c_str(),
+                   oneLine(Mix_GetError()).c_str());
+    it = streams_.emplace(std::string(id), music).first;
+  }
+  if (!it->second) return 0;
+  // One stream at a time: a new one takes the place of the last.
+  Mix_HaltMusic();
+  streaming_ = 0;
+  int passes = loops == kLoopForever ? -1 : std::max(loops, 1);
+  Mix_VolumeMusic(MIX_MAX_VOLUME);
+  if (Mix_FadeInMusicPos(it->second, passes, 0, std::max(0.0, startMs) / 1000.0) < 0) return 0;
+  streaming_ = next_++;
+  return streaming_;
+}
+
 ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
   if (!open_) return next_++;
+  if (lengthMs(id) > kStreamFromMs) return stream(id, loops, startMs);
   Mix_Chunk* whole = load(id);
   if (!whole) return 0;
   Mix_Chunk* chunk = startMs > 0 ? from(id, whole, startMs) : whole;
@@ -171,6 +205,10 @@ ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
 
 void MixerSound::setVolume(ChannelId channel, double volume) {
   if (!open_ || channel <= 0 || std::isnan(volume)) return;
+  if (channel == streaming_) {
+    if (Mix_PlayingMusic()) Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    return;
+  }
   auto it = std::find(owner_.begin(), owner_.end(), channel);
   if (it == owner_.end()) return;  // stale: the mixer channel has played something since
   int mixerChannel = static_cast<int>(it - owner_.begin());
@@ -181,39 +219,36 @@ void MixerSound::setVolume(ChannelId channel, double volume) {
 
 void MixerSound::stop(ChannelId channel) {
   if (!open_ || channel <= 0) return;
+  if (channel == streaming_) {
+    Mix_HaltMusic();
+    streaming_ = 0;
+    return;
+  }
   auto it = std::find(owner_.begin(), owner_.end(), channel);
   if (it == owner_.end()) return;  // stale: the mixer channel has played something since
   Mix_HaltChannel(static_cast<int>(it - owner_.begin()));
 }
 
 void MixerSound::stopAll() {
-  if (open_) Mix_HaltChannel(-1);
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  streaming_ = 0;
 }
 
 std::vector<std::string> MixerSound::verify(const std::vector<std::string>& ids) const {
+  // The headers and the stream's end, not every sample: a file that is not
+  // Vorbis, holds no audio or was cut short is named at start; the effects are
+  // decoded on first play and the music is streamed.
   std::vector<std::string> problems;
   for (const std::string& id : ids) {
     SoundFileInfo info;
-    // With a device the mixer decodes the whole file just below, so checking
-    // the stream's head and end is enough here; without one, decode it all.
-    std::string problem = readSoundFile(folder_, id, !open_, info);
-    if (problem.empty() && open_) {
-      std::filesystem::path path = soundPath(folder_, id);
-      auto it = chunks_.find(id);
-      if (it == chunks_.end() || !it->second) {
-        // Loading here also warms the cache for the first play.
-        Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
-        if (!chunk) {
-          problem = "sound \"" + id + "\": " + path.string() + " does not load: " +
-                    oneLine(Mix_GetError());
-        } else if (it == chunks_.end()) {
-          chunks_.emplace(id, chunk);
-        } else {
-          it->second = chunk;
-        }
-      }
+    std::string problem = readSoundFile(folder_, id, false, info);
+    if (problem.empty()) {
+      lengths_[id] = info.lengthMs();
+    } else {
+      problems.push_back(std::move(problem));
     }
-    if (!problem.empty()) problems.push_back(std::move(problem));
   }
   return problems;
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The window backend's sound service over SDL2_mixer. Each sound is decoded
-// once, on first use, from `<folder>/<id>.ogg`. Without an audio device the
+// The window backend's sound service over SDL2_mixer. Each effect is decoded
+// once, on first use, from `<folder>/<id>.ogg`; a long sound (the music) is
+// streamed from its file instead, one at a time, so it never sits in memory
+// as samples. The start-up check reads each file's headers and end only.
+// Without an audio device the
 // game plays silent: one notice on stderr, and play hands out channels that
 // make no sound. One instance at a time owns SDL's audio.
 
@@ -15,6 +18,7 @@
 #include "services/sound.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace rt {
 
@@ -34,11 +38,17 @@ class MixerSound final : public SoundService {
 
   bool silent() const { return !open_; }
 
+  // Sounds longer than this are streamed rather than decoded whole.
+  static constexpr double kStreamFromMs = 10000;
+
  private:
   Mix_Chunk* load(std::string_view id) const;
   // The part of `whole` from `startMs` on; null when that is past its end.
   Mix_Chunk* from(std::string_view id, Mix_Chunk* whole, double startMs) const;
   int freeMixerChannel();
+  // The sound's length from its headers (0 when it does not read).
+  double lengthMs(std::string_view id) const;
+  ChannelId stream(std::string_view id, int loops, double startMs);
 
   std::filesystem::path folder_;
   bool open_ = false;
@@ -49,6 +59,9 @@ class MixerSound final : public SoundService {
   mutable std::map<std::pair<std::string, unsigned>, Mix_Chunk*> tails_;  // chunks from an offset
   mutable std::set<std::string, std::less<>> reported_;  // ids whose failure was printed
   std::vector<ChannelId> owner_;  // by mixer channel: the id that last played there
+  mutable std::map<std::string, double, std::less<>> lengths_;
+  std::map<std::string, Mix_Music*, std::less<>> streams_;
+  ChannelId streaming_ = 0;  // the channel the music stream plays on, while it plays
   ChannelId next_ = 1;
 };
 

@@ -27,6 +27,7 @@ namespace {
 
 void benchmarkOptions(WindowOptions& o) {
   if (const char* v = std::getenv("ER_BENCH_FIRST_FRAME")) o.reportFirstFrame = std::strcmp(v, "1") == 0;
+  if (const char* v = std::getenv("ER_BENCH_FRAMES")) o.reportFrames = std::strcmp(v, "1") == 0;
   if (const char* v = std::getenv("ER_BENCH_QUIT_AFTER_MS")) {
     double ms = 0;
     auto [end, ec] = std::from_chars(v, v + std::strlen(v), ms);

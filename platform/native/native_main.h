@@ -23,8 +23,9 @@ using NativeGame = std::function<std::shared_ptr<void>(Runtime&)>;
 // OpenGL ES 2 context: ..."), std::runtime_error when the recording cannot be
 // written, and whatever `game` throws.
 //
-// ER_BENCH_FIRST_FRAME=1 and ER_BENCH_QUIT_AFTER_MS=N in the environment set
-// reportFirstFrame and quitAfterMs, for the window benchmarks.
+// ER_BENCH_FIRST_FRAME=1, ER_BENCH_FRAMES=1 and ER_BENCH_QUIT_AFTER_MS=N in
+// the environment set reportFirstFrame, reportFrames and quitAfterMs, for the
+// window benchmarks.
 int runNative(WindowOptions options, const std::filesystem::path& soundFolder, const NativeGame& game);
 
 }  // namespace rt

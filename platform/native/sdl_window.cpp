@@ -106,8 +106,9 @@ void SdlWindow::pixelScale(double& sx, double& sy) const {
   sy = wh > 0 ? static_cast<double>(dh) / wh : 1.0;
 }
 
-void SdlWindow::present() {
-  SDL_GL_SwapWindow(window_);
+void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+void SdlWindow::pace() {
   // Without vsync, or where the swap does not wait for the display (virtual
   // servers do not), keep to 60 frames a second instead of spinning.
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -27,6 +27,11 @@ struct WindowOptions {
   std::string record;              // a file to record the game into as a runner script
   std::vector<std::string> notes;  // lines for the recording's header (settings, art scale)
   bool reportFirstFrame = false;   // print "first-frame <unix ns>" on stdout at the first present
+  // Print "frame <unix ns> <work ms> <commands> <texture bytes>" on stdout at
+  // every present: when it showed, how long the loop pass took up to the swap
+  // (the game's turn, building, decoding, uploading and drawing; not the
+  // pacing wait), and what it drew (benchmarks).
+  bool reportFrames = false;
   double quitAfterMs = 0;          // > 0: end the loop after this long (benchmarks)
 };
 
@@ -48,7 +53,12 @@ class SdlWindow {
   bool vsync() const { return vsync_; }
 
   // Shows the frame; without vsync, waits so frames come at most 60 times a second.
-  void present();
+  void present() {
+    swap();
+    pace();
+  }
+  void swap();
+  void pace();
   // Tells the player, over the window, why the game cannot go on, and waits
   // for them to acknowledge it: a player never sees stderr. Skipped where no
   // one watches (ER_NO_DIALOGS set, as the test runs set it).

@@ -13,6 +13,7 @@
 #include "loop_driver.h"
 #include "recorder.h"
 #include "core/render_tree.h"
+#include "core/texture.h"
 #include "sdl_input.h"
 
 namespace rt {
@@ -22,6 +23,23 @@ namespace {
 // A stall (the process stopped, a blocking window drag) counts as this long,
 // so the game does not race through the time it was not running.
 constexpr uint64_t kMaxStepMs = 250;
+
+int64_t unixNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Bytes of the distinct textures a list draws from.
+size_t textureBytes(const RenderList& list) {
+  std::vector<const Texture*> seen;
+  size_t bytes = 0;
+  for (const RenderCommand& c : list.commands())
+    if (c.texture && std::find(seen.begin(), seen.end(), c.texture) == seen.end()) {
+      seen.push_back(c.texture);
+      bytes += static_cast<size_t>(c.texture->width) * static_cast<size_t>(c.texture->height) * 4;
+    }
+  return bytes;
+}
 
 }  // namespace
 
@@ -50,6 +68,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
   FrameGate gate;
   bool firstFrame = true;
   while (true) {
+    const auto passStart = std::chrono::steady_clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) input.handle(e, events);
     input.checkSize(events);
@@ -68,14 +87,15 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
     bool drew = false;
     if (input.visible() && gate.due(runtime.stage(), list, redraw)) {
       renderer.drawFrame(list, input.stageWidth(), input.stageHeight(), runtime.stage().background());
-      window.present();
+      window.swap();
       drew = true;
-      if (firstFrame && o.reportFirstFrame) {
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
-        std::cout << "first-frame " << ns << std::endl;
+      if (firstFrame && o.reportFirstFrame) std::cout << "first-frame " << unixNs() << std::endl;
+      if (o.reportFrames) {
+        double work = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart).count();
+        std::cout << "frame " << unixNs() << ' ' << work << ' ' << list.size() << ' ' << textureBytes(list) << std::endl;
       }
       firstFrame = false;
+      window.pace();
     }
     if (!drew) {
       // Presenting paces a changing scene; a still one sleeps until something is due.

@@ -230,6 +230,11 @@ mergeInto(LibraryManager.library, {
     window.dispatchEvent(new Event('escaperoomframe'));
   },
 
+  er_page_frame: function (commands) {
+    var log = window.escapeRoomFrames || (window.escapeRoomFrames = []);
+    if (log.length < 240) log.push([performance.now(), commands]);
+  },
+
   er_page_fail__deps: ['$ErPage'],
   er_page_fail: function (text) {
     ErPage.message(UTF8ToString(text));

@@ -15,6 +15,9 @@ void er_page_install();
 int er_page_fit_canvas(int* width, int* height);
 // The first frame is drawn: the loading screen goes.
 void er_page_ready();
+// A frame of `commands` draw commands was drawn (the first few are noted
+// with their time in escapeRoomFrames, for the benchmarks).
+void er_page_frame(int commands);
 // The game cannot run: shows `message` instead of the loading screen.
 void er_page_fail(const char* message);
 // Replaces the page with the closed notice.

@@ -112,6 +112,7 @@ void WebApp::guarded(const std::function<void()>& step) {
 void WebApp::draw() {
   renderer_->drawFrame(list_, width_, height_, rt_->stage().background());
   mustDraw_ = false;
+  er_page_frame(static_cast<int>(list_.size()));
   if (firstFrame_) {
     firstFrame_ = false;
     er_page_ready();
