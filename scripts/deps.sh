@@ -4,7 +4,7 @@
 ER_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libgles-dev libcurl4-openssl-dev
-  libpugixml-dev libstb-dev nlohmann-json3-dev librsvg2-bin
+  libpugixml-dev libstb-dev nlohmann-json3-dev librsvg2-bin libwebp-dev
   libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri

@@ -46,26 +46,33 @@ struct Page {
 // A page is the file the packer wrote, byte for byte: a truncated or damaged
 // install is refused at start, naming the file, rather than drawing stripes or
 // leaving pictures out when the page is first used.
-void verifyPage(const fs::path& file, const std::string& name, const json& entry, const std::string& where) {
+PageEntry pageEntry(const json& entry, const std::string& file, int w, int h, const std::string& where) {
   const json& bytes = field(entry, "bytes", where);
   const json& hash = field(entry, "hash", where);
   if (!bytes.is_number_unsigned() || !hash.is_string() || hash.get<std::string>().size() != 16)
     fail(where, "\"bytes\" and \"hash\" must be the page's size and its 16-digit hash (pack the art again)");
+  PageEntry p{file, w, h, bytes.get<uint64_t>(), hash.get<std::string>(), false};
+  auto first = entry.find("first");
+  p.first = first != entry.end() && first->is_boolean() && first->get<bool>();
+  return p;
+}
+
+void verifyPage(const fs::path& file, const PageEntry& page) {
   std::error_code ec;
   const uintmax_t size = fs::file_size(file, ec);
-  if (ec) fail(name, "cannot read the file");
-  if (size != bytes.get<uint64_t>())
-    fail(name, "is " + std::to_string(size) + " bytes, the index says " + std::to_string(bytes.get<uint64_t>()) +
-                   ": the page is damaged or incomplete (install the game again)");
+  if (ec) fail(page.file, "cannot read the file");
+  if (size != page.bytes)
+    fail(page.file, "is " + std::to_string(size) + " bytes, the index says " + std::to_string(page.bytes) +
+                        ": the page is damaged or incomplete (install the game again)");
   std::ifstream in(file, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() != size) fail(name, "cannot read the file");
-  if (page_check::hex(page_check::hash(data.data(), data.size())) != hash.get<std::string>())
-    fail(name, "its bytes are not those the art was packed with: the page is damaged (install the game again)");
+  if (data.size() != size) fail(page.file, "cannot read the file");
+  std::string problem = checkPage(page, data.data(), data.size());
+  if (!problem.empty()) throw AssetError(problem);
 }
 
 std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index, const std::string& scaleKey,
-                            PageLoading loading) {
+                            PageLoading loading, const PageStreamer& streamer) {
   const json& pages = field(field(index, "pages", kIndex), scaleKey.c_str(), std::string(kIndex) + ": pages");
   if (!pages.is_array()) fail(std::string(kIndex) + ": pages " + scaleKey, "expected a list");
   std::vector<Page> out;
@@ -81,12 +88,19 @@ std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index
     if (w < 1 || h < 1 || w > kLargestPage || h > kLargestPage)
       fail(where, "a page of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is out of range 1.." +
                       std::to_string(kLargestPage));
-    verifyPage(dir / file.get<std::string>(), file.get<std::string>(), pages[i], where);
+    const PageEntry entry = pageEntry(pages[i], file.get<std::string>(), w, h, where);
     Texture& tex = lib.addTexture();
-    if (loading == PageLoading::Lazy)
-      deferAtlasPage(tex, dir / file.get<std::string>(), file.get<std::string>(), w, h);
-    else
-      loadAtlasPage(tex, dir / file.get<std::string>(), file.get<std::string>(), w, h);
+    if (loading == PageLoading::Streamed) {
+      tex.width = w;
+      tex.height = h;
+      if (streamer) streamer(tex, entry);
+    } else {
+      verifyPage(dir / entry.file, entry);
+      if (loading == PageLoading::Lazy)
+        deferAtlasPage(tex, dir / entry.file, entry.file, w, h, entry.first);
+      else
+        loadAtlasPage(tex, dir / entry.file, entry.file, w, h);
+    }
     out.push_back({&tex, w, h});
   }
   return out;
@@ -141,10 +155,26 @@ Graphic readGraphic(const std::string& name, const json& g, const std::vector<Pa
   return out;
 }
 
+void addSymbol(Library& lib, SymbolDef def) {
+  if (const SymbolDef* other = lib.symbol(def.className))
+    fail(def.sourceFile + ": symbol " + def.className, "class already defined in " + other->sourceFile);
+  lib.addSymbol(std::move(def));
+}
+
+// Every symbol in one file, each under its own file's name.
+void loadSymbolPack(Library& lib, const fs::path& file) {
+  const json pack = readJsonFile(file, "symbols.json");
+  if (!pack.is_object()) fail("symbols.json", "must map symbol files to their symbols");
+  for (const auto& [name, symbol] : pack.items()) addSymbol(lib, parseSymbol(symbol, name));
+}
+
 void loadSymbols(Library& lib, const fs::path& dir) {
   const fs::path symbolsDir = dir / "symbols";
   std::error_code ec;
-  if (!fs::exists(symbolsDir, ec)) return;
+  if (!fs::exists(symbolsDir, ec)) {
+    if (fs::is_regular_file(dir / "symbols.json", ec)) loadSymbolPack(lib, dir / "symbols.json");
+    return;
+  }
   std::vector<fs::path> files;
   for (fs::recursive_directory_iterator it(symbolsDir, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path().lexically_relative(dir));
@@ -153,16 +183,23 @@ void loadSymbols(Library& lib, const fs::path& dir) {
 
   for (const fs::path& rel : files) {
     const std::string name = rel.generic_string();
-    SymbolDef def = parseSymbol(readJsonFile(dir / rel, name), name);
-    if (const SymbolDef* other = lib.symbol(def.className))
-      fail(name + ": symbol " + def.className, "class already defined in " + other->sourceFile);
-    lib.addSymbol(std::move(def));
+    addSymbol(lib, parseSymbol(readJsonFile(dir / rel, name), name));
   }
 }
 
 }  // namespace
 
-void loadAssets(Library& lib, const std::filesystem::path& dir, int scale, PageLoading loading) {
+std::string checkPage(const PageEntry& page, const void* data, size_t size) {
+  if (size != page.bytes)
+    return page.file + ": is " + std::to_string(size) + " bytes, the index says " + std::to_string(page.bytes) +
+           ": the page is damaged or incomplete (install the game again)";
+  if (page_check::hex(page_check::hash(data, size)) != page.hash)
+    return page.file + ": its bytes are not those the art was packed with: the page is damaged (install the game again)";
+  return {};
+}
+
+void loadAssets(Library& lib, const std::filesystem::path& dir, int scale, PageLoading loading,
+                const PageStreamer& streamer) {
   if (scale != 1 && scale != 2) throw AssetError("art scale " + std::to_string(scale) + " is not 1 or 2");
   std::error_code ec;
   if (!fs::is_regular_file(dir / kIndex, ec))
@@ -173,7 +210,7 @@ void loadAssets(Library& lib, const std::filesystem::path& dir, int scale, PageL
     fail(kIndex, "not an atlas index of format 1 (pack the art again)");
 
   const std::string scaleKey = std::to_string(scale) + "x";
-  const std::vector<Page> pages = loadPages(lib, dir, index, scaleKey, loading);
+  const std::vector<Page> pages = loadPages(lib, dir, index, scaleKey, loading, streamer);
   const json& graphics = field(index, "graphics", kIndex);
   if (!graphics.is_object()) fail(kIndex, "\"graphics\" must map names to pictures");
   for (const auto& [name, g] : graphics.items()) {

@@ -131,7 +131,14 @@ void buildStageList(const Stage& stage, RenderList& out) {
   });
 }
 
+void FrameGate::notDrawn() {
+  if (frames_ > 0) --frames_;
+  waiting_ = true;
+}
+
 bool FrameGate::due(const Stage& stage, RenderList& list, bool force) {
+  force = force || waiting_;
+  waiting_ = false;
   const uint64_t now = sceneVersion();
   if (!force && drawnOnce_ && now == version_) return false;
   version_ = now;

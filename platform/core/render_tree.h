@@ -39,12 +39,17 @@ class FrameGate {
   // Builds the stage's list into `list` when the scene moved since the last
   // call; true when that list must be drawn (or `force`: the target lost its pixels).
   bool due(const Stage& stage, RenderList& list, bool force = false);
+  // The list `due` gave could not be drawn yet (its pages are still on their
+  // way): the next call builds it again and says it is due.
+  void notDrawn();
+  bool waiting() const { return waiting_; }
   // Frames drawn since the start, for tests and benchmarks.
   uint64_t frames() const { return frames_; }
 
  private:
   uint64_t version_ = 0;
   bool drawnOnce_ = false;
+  bool waiting_ = false;
   RenderList drawn_;
   uint64_t frames_ = 0;
 };

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -16,15 +16,39 @@ struct Texture {
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, premultiplied
   uint32_t version = 0;
 
-  // Pixels that arrive on first use: an atlas page is decoded when something
-  // on it is first drawn, so the game starts without decoding every page.
-  std::function<void(Texture&)> loader;
+  // Where pixels that are not here come from: an atlas page is decoded when
+  // something on it is first drawn, away from the frame that draws it, and a
+  // renderer that holds its own copy may let the pixels here go again.
+  class Source {
+   public:
+    virtual ~Source() = default;
+    // Starts bringing the pixels without waiting; true once they are in `rgba`.
+    virtual bool fetch(Texture& t) = 0;
+    // Brings them now, waiting for them if need be; false when they cannot
+    // come now (a page the browser has not delivered yet).
+    virtual bool wait(Texture& t) = 0;
+    // Whether `rgba` may go once a renderer holds the pixels: they can be
+    // brought again.
+    virtual bool reloadable() const { return true; }
+  };
+  std::shared_ptr<Source> source;
+
+  bool hasPixels() const { return !rgba.empty(); }
+  // Asks for the pixels without waiting; true when they are here.
+  // (Textures are never const objects, only their users are: the pixels are
+  // a cache of the source.)
+  bool fetch() const { return hasPixels() || (source && source->fetch(const_cast<Texture&>(*this))); }
+  // Brings the pixels now (drawing on the CPU needs them at once).
   void ensureLoaded() const {
-    if (!loader) return;
-    auto& self = const_cast<Texture&>(*this);  // textures are never const objects; only their users are
-    auto load = std::move(self.loader);
-    self.loader = nullptr;
-    load(self);
+    if (hasPixels() || !source) return;
+    source->wait(const_cast<Texture&>(*this));
+  }
+  // A renderer holds the pixels: the copy here goes when it can come again.
+  void release() const {
+    if (!source || !source->reloadable()) return;
+    auto& self = const_cast<Texture&>(*this);
+    self.rgba.clear();
+    self.rgba.shrink_to_fit();
   }
 
   static uint64_t nextId();

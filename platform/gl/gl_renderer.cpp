@@ -225,6 +225,11 @@ struct GlRenderer::Impl {
 
   // The GPU copy of a texture, sent when first seen and again when its version moves.
   const Tex* upload(const Texture& t) {
+    if (auto it = textures.find(t.id); it != textures.end() && it->second.version == t.version &&
+                                       it->second.tex.texW == t.width && it->second.tex.texH == t.height) {
+      it->second.lastUsed = frame;
+      return &it->second.tex;  // its pixels here may be gone: the GPU holds them
+    }
     if (t.width <= 0 || t.height <= 0 ||
         t.rgba.size() != static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
       return nullptr;
@@ -634,6 +639,36 @@ struct GlRenderer::Impl {
     return result;
   }
 
+  // Whether every texture of the list is on the GPU, sending up to `budget`
+  // bytes of those whose pixels are here and asking for the others.
+  bool prepare(const RenderList& list, size_t budget) {
+    bool ready = true;
+    size_t sent = 0;
+    for (const RenderCommand& c : list.commands()) {
+      const Texture* t = c.texture;
+      if (!t) continue;
+      auto it = textures.find(t->id);
+      if (it != textures.end() && it->second.version == t->version && it->second.tex.texW == t->width &&
+          it->second.tex.texH == t->height)
+        continue;
+      if (!t->fetch()) {
+        ready = false;
+        continue;
+      }
+      const size_t bytes = t->rgba.size();
+      if (sent > 0 && sent + bytes > budget) {
+        ready = false;
+        continue;
+      }
+      if (upload(*t)) {
+        sent += bytes;
+        t->release();
+      }
+    }
+    flush();
+    return ready;
+  }
+
   // --- a frame ---
 
   void draw(const RenderList& list, int width, int height, uint32_t background) {
@@ -678,6 +713,11 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>(stats_)) { impl_->init(); }
 
 GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::prepare(const RenderList& list, size_t budgetBytes) {
+  stats_.uploads = 0;
+  return impl_->prepare(list, budgetBytes);
+}
 
 void GlRenderer::drawFrame(const RenderList& list, int width, int height, uint32_t background) {
   stats_.drawCalls = stats_.uploads = stats_.layers = 0;

@@ -37,6 +37,14 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
+  // Gets the list's textures onto the GPU ahead of drawing it: sends those
+  // whose pixels are here, up to about `budgetBytes` in one call so that no
+  // frame stalls on a screenful of new pages, and lets their pixels on the
+  // CPU go where they can be brought again; asks for the others (a page still
+  // being decoded). True once every one is there: the list can be drawn whole.
+  bool prepare(const RenderList& list, size_t budgetBytes = kUploadBudget);
+  static constexpr size_t kUploadBudget = 24u << 20;
+
   // Clears the window's framebuffer (width × height pixels, the stage) to the
   // opaque background 0xRRGGBB and draws the list over it.
   void drawFrame(const RenderList& list, int width, int height, uint32_t background);

@@ -66,6 +66,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
   double clock = start;
   uint64_t prev = SDL_GetTicks64();
   FrameGate gate;
+  uint64_t drawnFrames = 0;
   bool firstFrame = true;
   while (true) {
     const auto passStart = std::chrono::steady_clock::now();
@@ -85,7 +86,12 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
 
     bool redraw = input.takeRedraw();
     bool drew = false;
-    if (input.visible() && gate.due(runtime.stage(), list, redraw)) {
+    if (input.visible() && gate.due(runtime.stage(), list, redraw) && !renderer.prepare(list)) {
+      // Pages of this frame are still being decoded or sent: the last frame
+      // stays up, and the game goes on, until they are in.
+      gate.notDrawn();
+    } else if (input.visible() && gate.frames() > drawnFrames) {
+      drawnFrames = gate.frames();
       renderer.drawFrame(list, input.stageWidth(), input.stageHeight(), runtime.stage().background());
       window.swap();
       drew = true;
@@ -101,6 +107,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
       // Presenting paces a changing scene; a still one sleeps until something is due.
       double due = std::min(runtime.nextWakeup(), driver.nextMoveDue());
       if (o.quitAfterMs > 0) due = std::min(due, start + o.quitAfterMs);
+      if (gate.waiting()) due = std::min(due, clock + 2);  // look for the pages again soon
       // The clock counts whole milliseconds, so a time due within one is
       // reached at the next: sleep up to it rather than spin through it.
       double ms = due - clock - static_cast<double>(SDL_GetTicks64() - prev);

@@ -137,7 +137,7 @@ class PackedArt : public ::testing::Test {
 TempDir* PackedArt::dir_ = nullptr;
 
 TEST_F(PackedArt, OutputHoldsAtlasesIndexSymbolsAndSettings) {
-  for (const char* f : {"atlas.json", "atlas@1x-0.png", "atlas@2x-0.png", "symbols/Stage.json", "symbols/Knob.json"})
+  for (const char* f : {"atlas.json", "atlas@1x-0.webp", "atlas@2x-0.webp", "symbols/Stage.json", "symbols/Knob.json"})
     EXPECT_TRUE(fs::is_regular_file(packed() / f)) << f;
   EXPECT_EQ(readFile(packed() / "settings.json"), readFile(kFixtures / "settings.json"));
 }
@@ -333,15 +333,15 @@ TEST_F(BrokenSymbols, ABrokenIndexOrPageIsRefused) {
       {"index cut short", [](const fs::path& d) { writeFile(d / "atlas.json", readFile(d / "atlas.json").substr(0, 40)); },
        1, "atlas.json: malformed JSON: parse error"},
       {"page cut short",
-       [](const fs::path& d) { writeFile(d / "atlas@2x-0.png", readFile(d / "atlas@2x-0.png").substr(0, 60)); }, 2,
-       "atlas@2x-0.png: is 60 bytes, the index says"},
+       [](const fs::path& d) { writeFile(d / "atlas@2x-0.webp", readFile(d / "atlas@2x-0.webp").substr(0, 60)); }, 2,
+       "atlas@2x-0.webp: is 60 bytes, the index says"},
       {"page with one byte flipped",
        [](const fs::path& d) {
-         std::string page = readFile(d / "atlas@1x-0.png");
+         std::string page = readFile(d / "atlas@1x-0.webp");
          page[page.size() / 2] = static_cast<char>(page[page.size() / 2] ^ 0x10);
-         writeFile(d / "atlas@1x-0.png", page);
+         writeFile(d / "atlas@1x-0.webp", page);
        },
-       1, "atlas@1x-0.png: its bytes are not those the art was packed with"},
+       1, "atlas@1x-0.webp: its bytes are not those the art was packed with"},
       {"page region past its page",
        [](const fs::path& d) {
          auto index = nlohmann::json::parse(readFile(d / "atlas.json"));
@@ -349,8 +349,8 @@ TEST_F(BrokenSymbols, ABrokenIndexOrPageIsRefused) {
          writeFile(d / "atlas.json", index.dump());
        },
        1, "lies outside page"},
-      {"missing page", [](const fs::path& d) { fs::remove(d / "atlas@1x-0.png"); }, 1,
-       "atlas@1x-0.png: cannot read the file"},
+      {"missing page", [](const fs::path& d) { fs::remove(d / "atlas@1x-0.webp"); }, 1,
+       "atlas@1x-0.webp: cannot read the file"},
       {"scale 3", [](const fs::path&) {}, 3, "art scale 3 is not 1 or 2"},
   };
   for (const Case& c : cases) {
@@ -420,9 +420,9 @@ TEST_F(Packer, FillsASecondPageWhenTheFirstIsFull) {
   fs::create_directories(work / "symbols");
   PackRun run = runPacker({work / "art", work / "symbols", kFixtures / "settings.json"}, work / "out");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(fs::exists(work / "out/atlas@1x-0.png"));
-  EXPECT_FALSE(fs::exists(work / "out/atlas@1x-1.png"));
-  EXPECT_TRUE(fs::exists(work / "out/atlas@2x-1.png"));
+  EXPECT_TRUE(fs::exists(work / "out/atlas@1x-0.webp"));
+  EXPECT_FALSE(fs::exists(work / "out/atlas@1x-1.webp"));
+  EXPECT_TRUE(fs::exists(work / "out/atlas@2x-1.webp"));
 
   rt::Library lib;
   rt::loadAssets(lib, work / "out", 2);
@@ -486,7 +486,7 @@ TEST(ShippedArt, LoadsAtBothScales) {
   }
 }
 
-TEST(ShippedArt, LazyPagesDecodeWhenFirstDrawnToTheSamePixels) {
+TEST(ShippedArt, LazyPagesDecodeOffTheDrawPathToTheSamePixelsAndComeAgainOnceLetGo) {
   rt::Library eager, lazy;
   rt::loadAssets(eager, ER_ASSET_DIR, 1);
   rt::loadAssets(lazy, ER_ASSET_DIR, 1, rt::PageLoading::Lazy);
@@ -497,7 +497,31 @@ TEST(ShippedArt, LazyPagesDecodeWhenFirstDrawnToTheSamePixels) {
   rt::RenderList list;
   rt::Sprite(g).render(list, {}, {}, rt::BlendMode::Normal);
   ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.commands()[0].texture, g->texture) << "drawn from the page while its pixels are on their way";
+  g->texture->ensureLoaded();  // waits for the worker's decoding
+  EXPECT_TRUE(g->texture->fetch());
   EXPECT_EQ(g->texture->rgba, eager.graphic("demo/wall")->texture->rgba);
+  const uint32_t version = g->texture->version;
+  g->texture->release();  // a renderer holds them now
+  EXPECT_TRUE(g->texture->rgba.empty());
+  g->texture->ensureLoaded();
+  EXPECT_EQ(g->texture->rgba, eager.graphic("demo/wall")->texture->rgba) << "decoded again, the same";
+  EXPECT_EQ(g->texture->version, version) << "the same pixels: a renderer's copy stays good";
+}
+
+TEST(ShippedArt, TheFirstScreenHasPagesOfItsOwnAndNoOtherPagesAreDecodedAtStart) {
+  rt::Library lib;
+  rt::loadAssets(lib, ER_ASSET_DIR, 2, rt::PageLoading::Lazy);
+  const rt::Graphic* backdrop = lib.graphic("shell/study_backdrop");
+  const rt::Graphic* wall = lib.graphic("demo/wall");
+  ASSERT_TRUE(backdrop && wall);
+  EXPECT_NE(backdrop->texture, wall->texture);
+  backdrop->texture->ensureLoaded();
+  EXPECT_FALSE(backdrop->texture->rgba.empty());
+  EXPECT_TRUE(wall->texture->rgba.empty());
+  // The start menu's page holds no room art.
+  for (const auto& [name, graphic] : lib.graphics())
+    if (graphic.texture == backdrop->texture) EXPECT_EQ(name.rfind("shell/", 0), 0u) << name;
 }
 #endif
 

@@ -21,5 +21,8 @@ struct Image {
 // Throws PackError naming the file.
 Image readPng(const std::filesystem::path& file);
 void writePng(const std::filesystem::path& file, const Image& image);
+// Lossless WebP: every pixel as it is, bar the colour under fully
+// transparent pixels, which premultiplied drawing never shows.
+void writeWebp(const std::filesystem::path& file, const Image& image);
 
 }  // namespace pack

@@ -1,6 +1,6 @@
 // er-pack: rasterizes the art into atlases and gathers everything the game loads.
 //
-//   er-pack [--rsvg-convert PROGRAM] [--jobs N] ART_DIR SYMBOLS_DIR SETTINGS_FILE OUT_DIR
+//   er-pack [--rsvg-convert PROGRAM] [--jobs N] [--first-screen CLASS@LABEL] ART_DIR SYMBOLS_DIR SETTINGS_FILE OUT_DIR
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +16,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: er-pack [--rsvg-convert PROGRAM] [--jobs N] ART_DIR SYMBOLS_DIR SETTINGS_FILE OUT_DIR\n";
+    "usage: er-pack [--rsvg-convert PROGRAM] [--jobs N] [--first-screen CLASS@LABEL] ART_DIR SYMBOLS_DIR SETTINGS_FILE "
+    "OUT_DIR\n";
 
 int usage(std::string_view problem) {
   std::cerr << "er-pack: " << problem << '\n' << kUsage;
@@ -35,11 +36,13 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
-    if (arg == "--rsvg-convert" || arg == "--jobs") {
+    if (arg == "--rsvg-convert" || arg == "--jobs" || arg == "--first-screen") {
       if (i + 1 >= argc) return usage(std::string(arg) + " needs a value");
       std::string value = argv[++i];
       if (arg == "--rsvg-convert") {
         options.rsvgConvert = value;
+      } else if (arg == "--first-screen") {
+        options.firstScreen = value;
       } else {
         char* end = nullptr;
         long n = std::strtol(value.c_str(), &end, 10);

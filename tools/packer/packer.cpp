@@ -6,8 +6,12 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <atomic>
+#include <climits>
 #include <map>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -93,6 +97,102 @@ nlohmann::json parseJson(const fs::path& file) {
   }
 }
 
+// What of a symbol's timeline the page order needs: its pictures and clips
+// and the frames they stand on.
+struct TimelineItem {
+  std::string graphic, clip;
+  int first = 1, last = INT_MAX;
+};
+struct Timeline {
+  std::map<std::string, int> labels;
+  std::vector<TimelineItem> items;  // by first frame, layers bottom up
+};
+
+std::map<std::string, Timeline> readTimelines(const std::vector<nlohmann::json>& symbols) {
+  std::map<std::string, Timeline> out;
+  for (const nlohmann::json& j : symbols) {
+    auto cls = j.find("class");
+    if (cls == j.end() || !cls->is_string()) continue;  // the loader names the fault
+    Timeline t;
+    if (auto l = j.find("labels"); l != j.end() && l->is_object())
+      for (const auto& [name, frame] : l->items())
+        if (frame.is_number_integer()) t.labels[name] = frame.get<int>();
+    if (auto layers = j.find("layers"); layers != j.end() && layers->is_array())
+      for (const nlohmann::json& layer : *layers) {
+        auto items = layer.is_object() ? layer.find("items") : layer.end();
+        if (!layer.is_object() || items == layer.end() || !items->is_array()) continue;
+        for (const nlohmann::json& it : *items) {
+          if (!it.is_object()) continue;
+          TimelineItem ti;
+          if (auto g = it.find("graphic"); g != it.end() && g->is_string()) ti.graphic = g->get<std::string>();
+          if (auto c = it.find("clip"); c != it.end() && c->is_string()) ti.clip = c->get<std::string>();
+          if (ti.graphic.empty() && ti.clip.empty()) continue;
+          if (auto f = it.find("frames"); f != it.end()) {
+            if (f->is_number_integer()) ti.first = ti.last = f->get<int>();
+            if (f->is_array() && f->size() == 2 && (*f)[0].is_number_integer() && (*f)[1].is_number_integer()) {
+              ti.first = (*f)[0].get<int>();
+              ti.last = (*f)[1].get<int>();
+            }
+          }
+          t.items.push_back(std::move(ti));
+        }
+      }
+    std::stable_sort(t.items.begin(), t.items.end(),
+                     [](const TimelineItem& a, const TimelineItem& b) { return a.first < b.first; });
+    out[cls->get<std::string>()] = std::move(t);
+  }
+  return out;
+}
+
+// Every picture a clip of `cls` can show, in the order its timeline comes to
+// them (a clip's own pictures where it stands), each once.
+void walkWhole(const std::map<std::string, Timeline>& timelines, const std::string& cls, std::set<std::string>& seen,
+               std::vector<std::string>& order, std::set<std::string>& pictures) {
+  if (!seen.insert(cls).second) return;
+  auto t = timelines.find(cls);
+  if (t == timelines.end()) return;
+  for (const TimelineItem& it : t->second.items) {
+    if (!it.graphic.empty() && pictures.insert(it.graphic).second) order.push_back(it.graphic);
+    if (!it.clip.empty()) walkWhole(timelines, it.clip, seen, order, pictures);
+  }
+}
+
+// The pictures of the first screen, and every picture in the order the game
+// comes to it from there; pictures it never reaches are left out of both.
+struct NeedOrder {
+  std::set<std::string> first;
+  std::map<std::string, int> rank;
+};
+
+NeedOrder needOrder(const std::vector<nlohmann::json>& symbols, const std::string& firstScreen) {
+  NeedOrder out;
+  if (firstScreen.empty()) return out;
+  const size_t at = firstScreen.find('@');
+  const std::string cls = firstScreen.substr(0, at);
+  const auto timelines = readTimelines(symbols);
+  auto t = timelines.find(cls);
+  if (t == timelines.end()) throw PackError("--first-screen " + firstScreen + ": no symbol of class " + cls);
+  int frame = 1;
+  if (at != std::string::npos) {
+    auto l = t->second.labels.find(firstScreen.substr(at + 1));
+    if (l == t->second.labels.end())
+      throw PackError("--first-screen " + firstScreen + ": " + cls + " has no label " + firstScreen.substr(at + 1));
+    frame = l->second;
+  }
+  std::vector<std::string> order;
+  std::set<std::string> seen{cls}, pictures;
+  for (const TimelineItem& it : t->second.items) {
+    if (it.first > frame || it.last < frame) continue;
+    if (!it.graphic.empty() && pictures.insert(it.graphic).second) order.push_back(it.graphic);
+    if (!it.clip.empty()) walkWhole(timelines, it.clip, seen, order, pictures);
+  }
+  out.first = pictures;
+  seen = {};
+  walkWhole(timelines, cls, seen, order, pictures);
+  for (size_t i = 0; i < order.size(); ++i) out.rank.emplace(order[i], static_cast<int>(i));
+  return out;
+}
+
 void copyChecked(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
@@ -145,16 +245,33 @@ void rasterizeAll(std::vector<Picture>& pictures, const PackOptions& o, const fs
 
 // Writes the pages of one scale and returns their entries for the index,
 // filling each picture's region into `graphics`.
+std::string folderOf(const std::string& picture) {
+  const size_t slash = picture.rfind('/');
+  return slash == std::string::npos ? "" : picture.substr(0, slash);
+}
+
 nlohmann::json writePages(const std::vector<Picture>& pictures, int s, const fs::path& dir,
-                          nlohmann::json& graphics) {
-  // A picture's folder is its group: the pictures of one screen lie in one folder.
-  std::vector<Size> sizes;
+                          nlohmann::json& graphics, const NeedOrder& need, unsigned parallel) {
+  // A picture's folder is its group: the pictures of one screen lie in one
+  // folder. The first screen's pictures are a group of their own, first; the
+  // folders follow in the order the game comes to their pictures.
+  std::map<std::string, std::pair<int, std::string>> folderRank;
+  for (const Picture& p : pictures) {
+    auto r = need.rank.find(p.name);
+    const int rank = r == need.rank.end() ? INT_MAX : r->second;
+    const std::string folder = folderOf(p.name);
+    auto [it, fresh] = folderRank.emplace(folder, std::make_pair(rank, folder));
+    if (!fresh) it->second.first = std::min(it->second.first, rank);
+  }
+  std::vector<std::pair<int, std::string>> ranked;
+  for (const auto& [folder, key] : folderRank) ranked.push_back(key);
+  std::sort(ranked.begin(), ranked.end());
   std::map<std::string, int> groups;
+  for (size_t i = 0; i < ranked.size(); ++i) groups[ranked[i].second] = static_cast<int>(i) + 1;
+  std::vector<Size> sizes;
   for (const Picture& p : pictures) {
     Size size = p.pixels[s];
-    const size_t slash = p.name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : p.name.substr(0, slash);
-    size.group = groups.emplace(folder, static_cast<int>(groups.size())).first->second;
+    size.group = need.first.count(p.name) ? 0 : groups[folderOf(p.name)];
     sizes.push_back(size);
   }
   Packing packing = packShelves(sizes, kMaxPageSide, kPadding);
@@ -169,16 +286,43 @@ nlohmann::json writePages(const std::vector<Picture>& pictures, int s, const fs:
                                        {"w", sizes[i].width}, {"h", sizes[i].height}};
   }
 
+  auto fileOf = [&](size_t n) { return "atlas@" + key + "-" + std::to_string(n) + ".webp"; };
+  // Encoding is the slow part: pages at once, each on a thread.
+  std::vector<std::string> problems(pages.size());
+  std::atomic<size_t> next{0};
+  auto encode = [&] {
+    for (size_t n; (n = next++) < pages.size();) {
+      try {
+        writeWebp(dir / fileOf(n), pages[n]);
+      } catch (const PackError& e) {
+        problems[n] = e.what();
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < std::max(1u, std::min<unsigned>(parallel, static_cast<unsigned>(pages.size()))); ++t)
+    workers.emplace_back(encode);
+  for (std::thread& w : workers) w.join();
+  for (const std::string& p : problems)
+    if (!p.empty()) throw PackError(p);
+
+  std::vector<std::set<std::string>> art(pages.size());
+  std::vector<bool> first(pages.size(), false);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const auto page = static_cast<size_t>(packing.slots[i].page);
+    art[page].insert(folderOf(pictures[i].name));
+    if (sizes[i].group == 0 && !need.first.empty()) first[page] = true;
+  }
   nlohmann::json entries = nlohmann::json::array();
   for (size_t n = 0; n < pages.size(); ++n) {
-    std::string file = "atlas@" + key + "-" + std::to_string(n) + ".png";
-    writePng(dir / file, pages[n]);
-    // Its size and hash let the game refuse a damaged page at start.
+    const std::string file = fileOf(n);
+    // Its size and hash let the game refuse a damaged page.
     std::ifstream in(dir / file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) throw PackError((dir / file).string() + ": cannot read back the page");
     entries.push_back({{"file", file}, {"width", pages[n].width}, {"height", pages[n].height},
-                       {"bytes", bytes.size()}, {"hash", rt::page_check::hex(rt::page_check::hash(bytes.data(), bytes.size()))}});
+                       {"bytes", bytes.size()}, {"hash", rt::page_check::hex(rt::page_check::hash(bytes.data(), bytes.size()))},
+                       {"first", static_cast<bool>(first[n])}, {"art", art[n]}});
   }
   return entries;
 }
@@ -186,7 +330,8 @@ nlohmann::json writePages(const std::vector<Picture>& pictures, int s, const fs:
 bool ownedByPacker(const fs::path& name) {
   std::string n = name.string();
   return n == "atlas.json" || n == "settings.json" || n == "symbols" ||
-         (n.rfind("atlas@", 0) == 0 && name.extension() == ".png");
+         n == "symbols.json" ||
+         (n.rfind("atlas@", 0) == 0 && (name.extension() == ".png" || name.extension() == ".webp"));
 }
 
 // Swaps the staged files in for the previous ones; the index goes last, so a
@@ -214,16 +359,20 @@ void commit(const fs::path& staged, const fs::path& outDir) {
 
 void packAssets(const PackOptions& o) {
   const PackOptions opt{fs::absolute(o.artDir), fs::absolute(o.symbolsDir), fs::absolute(o.settingsFile),
-                        fs::absolute(o.outDir), o.rsvgConvert, o.parallel};
+                        fs::absolute(o.outDir), o.rsvgConvert, o.parallel, o.firstScreen};
   if (!fs::is_directory(opt.artDir)) throw PackError(opt.artDir.string() + ": no such folder");
   if (!fs::is_directory(opt.symbolsDir)) throw PackError(opt.symbolsDir.string() + ": no such folder");
   if (!fs::is_regular_file(opt.settingsFile)) throw PackError(opt.settingsFile.string() + ": no such file");
 
   // Cheap checks first, so a typo in a symbol does not wait for the rasterizer.
   const auto symbolFiles = filesUnder(opt.symbolsDir, ".json");
-  for (const fs::path& rel : symbolFiles)
-    if (!parseJson(opt.symbolsDir / rel).is_object())
+  std::vector<nlohmann::json> symbols;
+  for (const fs::path& rel : symbolFiles) {
+    symbols.push_back(parseJson(opt.symbolsDir / rel));
+    if (!symbols.back().is_object())
       throw PackError((opt.symbolsDir / rel).string() + ": a symbol file holds one JSON object");
+  }
+  const NeedOrder need = needOrder(symbols, opt.firstScreen);
   if (!parseJson(opt.settingsFile).is_object())
     throw PackError(opt.settingsFile.string() + ": the settings are one JSON object");
   std::vector<Picture> pictures = readPictures(opt.artDir);
@@ -247,9 +396,20 @@ void packAssets(const PackOptions& o) {
                                 {"runs", rt::mask_runs::encode(p.mask.cells)}};
   }
   for (int s = 0; s < 2; ++s)
-    index["pages"][std::to_string(kScales[s]) + "x"] = writePages(pictures, s, staged, graphics);
+    index["pages"][std::to_string(kScales[s]) + "x"] = writePages(pictures, s, staged, graphics, need, opt.parallel);
 
-  for (const fs::path& rel : symbolFiles) copyChecked(opt.symbolsDir / rel, staged / "symbols" / rel);
+  // Each symbol as its file, and all of them in one file by those files'
+  // names, for a game that reads one file rather than a folder (the browser).
+  nlohmann::json pack = nlohmann::json::object();
+  for (size_t i = 0; i < symbolFiles.size(); ++i) {
+    copyChecked(opt.symbolsDir / symbolFiles[i], staged / "symbols" / symbolFiles[i]);
+    pack[(fs::path("symbols") / symbolFiles[i]).generic_string()] = std::move(symbols[i]);
+  }
+  {
+    std::ofstream out(staged / "symbols.json", std::ios::binary);
+    out << pack.dump() << '\n';
+    if (!out) throw PackError((staged / "symbols.json").string() + ": cannot write");
+  }
   copyChecked(opt.settingsFile, staged / "settings.json");
   {
     std::ofstream out(staged / "atlas.json", std::ios::binary);

@@ -13,7 +13,12 @@ inline constexpr int kPadding = 2;
 struct PackOptions {
   std::filesystem::path artDir, symbolsDir, settingsFile, outDir;
   std::string rsvgConvert = "rsvg-convert";
-  unsigned parallel = 1;  // rsvg-convert processes at once
+  unsigned parallel = 1;  // rsvg-convert processes and page encoders at once
+  // "CLASS@LABEL": the first screen the game shows, that symbol at that
+  // frame. Every picture it can show goes onto pages of its own, marked
+  // "first" in the index, so the game starts on a small page; the other pages
+  // follow in the order that symbol's timeline comes to their pictures.
+  std::string firstScreen;
 };
 
 // Throws PackError naming the file at fault. On failure the previous output is
