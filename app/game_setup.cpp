@@ -20,11 +20,9 @@ std::unique_ptr<rt::Fonts> loadFonts(const std::filesystem::path& assets) {
   return std::make_unique<rt::Fonts>(assets / "fonts");
 }
 
-std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
-                                       const std::string& settingsFile, int scale) {
-  rt.setTextFactory(rt::makeTextFactory(fonts));
-  fonts.cache().setRenderScale(scale);
-  rt::loadAssets(rt.library(), assets, scale, rt::PageLoading::Lazy);
+namespace {
+
+std::unique_ptr<app::Game> bindGame(rt::Runtime& rt, const std::filesystem::path& assets, const std::string& settingsFile) {
   std::vector<std::string> missing = rt.sound().verify(shell::soundIds());
   if (!missing.empty()) {
     std::string msg = "the game cannot start, a sound is missing or unreadable:";
@@ -35,6 +33,24 @@ std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const st
   auto game = std::make_unique<app::Game>(rt, std::move(settings));
   game->bind();
   return game;
+}
+
+}  // namespace
+
+std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
+                                       const std::string& settingsFile, int scale, const rt::PageStreamer& pages) {
+  rt.setTextFactory(rt::makeTextFactory(fonts));
+  fonts.cache().setRenderScale(scale);
+  rt::loadAssets(rt.library(), assets, scale, pages ? rt::PageLoading::Streamed : rt::PageLoading::Lazy, pages);
+  return bindGame(rt, assets, settingsFile);
+}
+
+std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
+                                       const std::string& settingsFile, int scale, rt::Library art) {
+  rt.setTextFactory(rt::makeTextFactory(fonts));
+  fonts.cache().setRenderScale(scale);
+  rt.library() = std::move(art);
+  return bindGame(rt, assets, settingsFile);
 }
 
 }  // namespace app

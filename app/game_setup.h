@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "assets/loader.h"
+#include "core/library.h"
 #include "core/runtime.h"
 #include "render/font.h"
 #include "game.h"
@@ -21,8 +23,15 @@ std::unique_ptr<rt::Fonts> loadFonts(const std::filesystem::path& assets);
 
 // Loads the art at the scale, the settings (the given file or the baked-in
 // one), checks every sound the game plays, binds the game. Throws with a clear
-// message on any missing or broken file.
+// message on any missing or broken file. With `pages` the backend brings the
+// atlas pages itself (the browser); else they are read beside the index.
 std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
-                                       const std::string& settingsFile, int scale);
+                                       const std::string& settingsFile, int scale,
+                                       const rt::PageStreamer& pages = {});
+
+// The art loaded ahead, on another thread while the window opens: the same
+// as setUpGame, with the library it loaded (at `scale`) put in place of loading.
+std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
+                                       const std::string& settingsFile, int scale, rt::Library art);
 
 }  // namespace app

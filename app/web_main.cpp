@@ -13,6 +13,7 @@
 #include "web/web_extras.h"
 #include "web/web_app.h"
 #include "web/web_http.h"
+#include "web/web_pages.h"
 #include "web/web_sound.h"
 #include "web/web_system.h"
 #include "web/web_text_input.h"
@@ -62,7 +63,7 @@ void start(int argc, char** argv) {
   rt.services().video = std::make_unique<rt::WebVideo>(post);
   rt.services().rating = std::make_unique<rt::RatingPrompt>(rt, std::make_unique<rt::LocalStorageRatingStore>());
 
-  g->game = app::setUpGame(rt, *g->fonts, kAssets, "", scale);
+  g->game = app::setUpGame(rt, *g->fonts, kAssets, "", scale, rt::WebPages::get().streamer());
   g->game->start();
 
   app::Game& game = *g->game;

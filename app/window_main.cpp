@@ -6,8 +6,10 @@
 
 #ifdef ER_HAVE_NATIVE
 #include <cstdlib>
+#include <future>
 #include <string>
 
+#include "assets/loader.h"
 #include "automation/node_path.h"
 #include "native/native_main.h"
 #endif
@@ -31,10 +33,15 @@ struct WindowGame {
 };
 
 // The art at 2× once the stage is drawn half as large again as its design size.
-int artScale(rt::Runtime& rt) {
-  const rt::Stage& s = rt.stage();
-  return s.stageWidth() > 1000 || s.stageHeight() > 600 ? 2 : 1;
-}
+int artScale(int w, int h) { return w > 1000 || h > 600 ? 2 : 1; }
+int artScale(rt::Runtime& rt) { return artScale(rt.stage().stageWidth(), rt.stage().stageHeight()); }
+
+// The font and the art, read on a thread of their own while the window opens.
+struct EarlyArt {
+  int scale = 0;
+  std::unique_ptr<rt::Fonts> fonts;
+  rt::Library library;
+};
 
 // ER_BENCH_TAPS="MS@PATH,MS@PATH..." taps the centre of the node at each
 // dotted path MS milliseconds after the start, so the window benchmarks can
@@ -72,9 +79,25 @@ int runWindowed(const Options& o, const std::filesystem::path& assets) {
   rt::WindowOptions w;
   w.record = o.record;
   if (!o.settings.empty()) w.notes.push_back("settings " + o.settings);
+  // The stage is the window's drawable size, at least the size asked for.
+  const int guess = artScale(w.width, w.height);
+  std::future<EarlyArt> early = std::async(std::launch::async, [assets, guess] {
+    EarlyArt a;
+    a.scale = guess;
+    a.fonts = loadFonts(assets);
+    rt::loadAssets(a.library, assets, guess, rt::PageLoading::Lazy);
+    return a;
+  });
   return rt::runNative(w, assets / "sounds", [&](rt::Runtime& rt) -> std::shared_ptr<void> {
-    auto holder = std::make_shared<WindowGame>(rt, loadFonts(assets));
-    holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, artScale(rt));
+    EarlyArt art = early.get();  // a broken install throws here, as loading in place would
+    std::shared_ptr<WindowGame> holder;
+    if (art.scale == artScale(rt)) {
+      holder = std::make_shared<WindowGame>(rt, std::move(art.fonts));
+      holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, art.scale, std::move(art.library));
+    } else {
+      holder = std::make_shared<WindowGame>(rt, std::move(art.fonts));
+      holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, artScale(rt));
+    }
     holder->game->start();
     scheduleBenchTaps(rt, *holder->game);
     return holder;

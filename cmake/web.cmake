@@ -45,7 +45,7 @@ function(er_add_web_app)
   if(NOT TARGET er_gl)
     message(FATAL_ERROR "the browser build draws with the GL renderer in platform/gl, which is missing")
   endif()
-  er_layer(er_web web ${web} DEPS er_core er_gl er_automation er_components)
+  er_layer(er_web web ${web} DEPS er_core er_gl er_automation er_components er_assets)
   add_executable(escape-room-web ${PROJECT_SOURCE_DIR}/app/web_main.cpp)
   target_link_libraries(escape-room-web PRIVATE er_app er_web er_warnings)
   set_target_properties(escape-room-web PROPERTIES OUTPUT_NAME escape-room SUFFIX .js
@@ -68,7 +68,7 @@ function(er_add_web_app)
   endif()
   # Runs every build; it copies only what changed.
   add_custom_target(er_web_site ALL
-    COMMAND ${CMAKE_COMMAND} -DPAGE=${web}/page -DASSETS=${assets} -DSITE=${ER_WEB_SITE} -P ${web}/site.cmake
+    COMMAND node ${web}/site.mjs ${web}/page ${assets} ${ER_WEB_SITE}
     COMMENT "Laying out the site in ${ER_WEB_SITE}"
     VERBATIM)
   add_dependencies(er_web_site escape-room-web)

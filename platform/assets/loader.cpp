@@ -150,7 +150,7 @@ Graphic readGraphic(const std::string& name, const json& g, const std::vector<Pa
   if (std::find(cells->begin(), cells->end(), 0) == cells->end()) {
     out.maskW = out.maskH = 0;
   } else {
-    out.mask = std::move(*cells);
+    out.setMask(out.maskW, out.maskH, *cells);
   }
   return out;
 }

@@ -18,10 +18,13 @@ struct Graphic {
   Rect bounds;  // in design units, relative to the graphic's origin
   const Texture* texture = nullptr;
   int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // region in the atlas, in pixels
-  // Hit mask at one cell per design unit over `bounds`: 1 where the picture is
-  // not transparent. Empty means the whole bounds hit.
+  // Hit mask at one cell per design unit over `bounds`, row by row, a bit per
+  // cell (cell i is bit i % 8 of byte i / 8): set where the picture is not
+  // transparent. Empty means the whole bounds hit.
   int maskW = 0, maskH = 0;
   std::vector<uint8_t> mask;
+  // Packs one byte per cell (non-zero: hit) into `mask`.
+  void setMask(int w, int h, const std::vector<uint8_t>& cells);
 
   bool hits(Point local) const;
 };

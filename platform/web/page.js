@@ -230,7 +230,12 @@ mergeInto(LibraryManager.library, {
     window.dispatchEvent(new Event('escaperoomframe'));
   },
 
+  er_page_waiting: function () {
+    window.escapeRoomWaiting = true;
+  },
+
   er_page_frame: function (commands) {
+    window.escapeRoomWaiting = false;
     var log = window.escapeRoomFrames || (window.escapeRoomFrames = []);
     if (log.length < 240) log.push([performance.now(), commands]);
   },

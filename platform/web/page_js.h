@@ -18,6 +18,9 @@ void er_page_ready();
 // A frame of `commands` draw commands was drawn (the first few are noted
 // with their time in escapeRoomFrames, for the benchmarks).
 void er_page_frame(int commands);
+// The latest scene waits for art still on its way (escapeRoomWaiting, until
+// the next frame is drawn).
+void er_page_waiting();
 // The game cannot run: shows `message` instead of the loading screen.
 void er_page_fail(const char* message);
 // Replaces the page with the closed notice.
@@ -34,6 +37,12 @@ void er_text_show(double x, double y, double w, double h, const char* text, int 
 void er_text_update(double x, double y, double w, double h, const char* text, int numeric);
 // No field has the focus: the input goes and the keyboard closes.
 void er_text_hide();
+
+// --- pages.js ---
+// The game draws from atlas page `page` (the file `file` beside the index):
+// fetch it if need be, check it (er_web_page_check), decode it and hand its
+// pixels in (er_web_page_pixels, er_web_page_done).
+void er_pages_want(int page, const char* file);
 
 // --- audio.js ---
 void er_audio_init();

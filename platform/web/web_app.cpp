@@ -96,8 +96,12 @@ bool WebApp::frame(double time) {
     if (!contextLost_ && gate_.due(rt_->stage(), list_, mustDraw_)) {
       // A frame whose pages the browser is still fetching or decoding waits
       // for them; the last frame stays up meanwhile.
-      if (renderer_->prepare(list_)) draw();
-      else gate_.notDrawn();
+      if (renderer_->prepare(list_)) {
+        draw();
+      } else {
+        gate_.notDrawn();
+        er_page_waiting();
+      }
     }
   });
   return !stopped_;

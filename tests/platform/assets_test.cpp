@@ -521,7 +521,9 @@ TEST(ShippedArt, TheFirstScreenHasPagesOfItsOwnAndNoOtherPagesAreDecodedAtStart)
   EXPECT_TRUE(wall->texture->rgba.empty());
   // The start menu's page holds no room art.
   for (const auto& [name, graphic] : lib.graphics())
-    if (graphic.texture == backdrop->texture) EXPECT_EQ(name.rfind("shell/", 0), 0u) << name;
+    if (graphic.texture == backdrop->texture) {
+      EXPECT_EQ(name.rfind("shell/", 0), 0u) << name;
+    }
 }
 #endif
 

@@ -114,7 +114,11 @@ export class GamePage {
     }), n);
   }
 
-  shot() {
+  // What the page shows once the game drew its latest scene: a frame whose
+  // art is still on its way is drawn when the art is in.
+  async shot() {
+    await this.frames(2);
+    await this.page.waitForFunction(() => !window.escapeRoomWaiting, null, { timeout: 10000 });
     return this.page.screenshot();
   }
 

@@ -26,7 +26,7 @@ export function startServe(script, dir, extra = []) {
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.json': 'application/json', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.ogg': 'audio/ogg', '.ttf': 'font/ttf' };
+  '.png': 'image/png', '.webp': 'image/webp', '.ogg': 'audio/ogg', '.ttf': 'font/ttf' };
 
 // The site with `settings` merged into its settings.json, and `routes`
 // (path -> handler(req, res)) for the game's outside requests. Every request

@@ -1,7 +1,11 @@
-// Fetches the game's code and art with a progress bar, puts the art into the
-// game's file system under /assets and starts the game. files.json (written
-// by the build) lists every file with its size and a hash, so the bar counts
-// real bytes and a new build is never mixed with an old one in a cache.
+// Fetches the game's code and what its first screen needs with a progress
+// bar, puts those files into the game's file system under /assets and starts
+// the game; the other atlas pages follow in the background, in the order the
+// game comes to them, and any page the game asks for first jumps the queue
+// (window.escapeRoomPages, which pages.js reads). The browser decodes the
+// pages in a worker. files.json (written by the build) lists every file with
+// its size and a hash, so the bar counts real bytes and a new build is never
+// mixed with an old one in a cache.
 (function () {
   'use strict';
   var box = document.getElementById('loading');
@@ -90,6 +94,111 @@
     return Promise.all(workers).then(function () { return out; });
   }
 
+  // Decodes a page picture into premultiplied RGBA, off the page's thread
+  // where the browser can (a worker with an OffscreenCanvas).
+  var decoder = (function () {
+    function decodeHere(bytes, type, Canvas) {
+      return createImageBitmap(new Blob([bytes], { type: type }),
+                               { premultiplyAlpha: 'none', colorSpaceConversion: 'none' }).then(function (bmp) {
+        var c = Canvas(bmp.width, bmp.height);
+        var g = c.getContext('2d', { willReadFrequently: true });
+        g.drawImage(bmp, 0, 0);
+        var d = g.getImageData(0, 0, bmp.width, bmp.height).data;
+        if (bmp.close) bmp.close();
+        for (var i = 0, n = d.length; i < n; i += 4) {
+          var a = d[i + 3];
+          if (a === 255) continue;
+          d[i] = (d[i] * a + 127) / 255 | 0;
+          d[i + 1] = (d[i + 1] * a + 127) / 255 | 0;
+          d[i + 2] = (d[i + 2] * a + 127) / 255 | 0;
+        }
+        return { width: c.width, height: c.height, pixels: d };
+      });
+    }
+    var worker = null, next = 1, waiting = {};
+    try {
+      if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
+        var src = 'var decodeHere = ' + decodeHere.toString() + ';\n' +
+          'onmessage = function (e) { decodeHere(e.data.bytes, e.data.type, function (w, h) { return new OffscreenCanvas(w, h); })' +
+          '.then(function (p) { postMessage({ id: e.data.id, width: p.width, height: p.height, pixels: p.pixels }, [p.pixels.buffer]); },' +
+          ' function (err) { postMessage({ id: e.data.id, error: String(err && err.message || err) }); }); };';
+        worker = new Worker(URL.createObjectURL(new Blob([src], { type: 'text/javascript' })));
+        worker.onmessage = function (e) {
+          var w = waiting[e.data.id];
+          delete waiting[e.data.id];
+          if (e.data.error) w.reject(new Error('does not decode (' + e.data.error + ')'));
+          else w.resolve(e.data);
+        };
+      }
+    } catch (e) { worker = null; }
+    return function (bytes, type) {
+      if (!worker) {
+        return decodeHere(bytes, type, function (w, h) {
+          var c = document.createElement('canvas');
+          c.width = w; c.height = h;
+          return c;
+        });
+      }
+      return new Promise(function (resolve, reject) {
+        var id = next++;
+        waiting[id] = { resolve: resolve, reject: reject };
+        worker.postMessage({ id: id, bytes: bytes, type: type });  // a copy: the bytes are checked again
+      });
+    };
+  })();
+
+  // The atlas pages by file name: their bytes as they come, and their pictures.
+  function pageStore(entries) {
+    var byName = {}, order = [];
+    entries.forEach(function (e) {
+      var name = e.path.slice(e.path.lastIndexOf('/') + 1);
+      byName[name] = { entry: e, bytes: null, pixels: null };
+      order.push(name);
+    });
+    var typeOf = function (name) { return /\.webp$/.test(name) ? 'image/webp' : 'image/png'; };
+    var store = {
+      // Bytes already on their way (the first screen's, counted by the bar).
+      put: function (name, promise) { if (byName[name]) byName[name].bytes = promise; },
+      bytes: function (name) {
+        var p = byName[name];
+        if (!p) return Promise.reject(new Error('is not on the site'));
+        if (!p.bytes) {
+          p.bytes = fetchBytes(p.entry, function () {}).then(function (b) {
+            if (b.length !== p.entry.bytes) throw new Error('came as ' + b.length + ' bytes, not ' + p.entry.bytes);
+            return b;
+          });
+        }
+        return p.bytes;
+      },
+      // The picture, decoded once; it is handed over and forgotten.
+      pixels: function (name) {
+        var p = byName[name];
+        if (!p) return Promise.reject(new Error('is not on the site'));
+        if (!p.pixels) p.pixels = store.bytes(name).then(function (b) { return decoder(b, typeOf(name)); });
+        var got = p.pixels;
+        p.pixels = null;
+        got.then(function () { p.bytes = null; }, function () {});
+        return got;
+      },
+      // Starts decoding ahead (the first screen's pages, while the code starts).
+      decodeAhead: function (name) {
+        var p = byName[name];
+        if (p && !p.pixels) p.pixels = store.bytes(name).then(function (b) { return decoder(b, typeOf(name)); });
+      },
+      // The rest, a few at a time, in their order.
+      fetchRest: function () {
+        var at = 0;
+        function worker() {
+          while (at < order.length && byName[order[at]].bytes) ++at;
+          if (at >= order.length) return Promise.resolve();
+          return store.bytes(order[at++]).then(worker, worker);
+        }
+        for (var i = 0; i < 3; ++i) worker();
+      }
+    };
+    return store;
+  }
+
   fetch('files.json', { cache: 'no-cache' }).then(function (r) {
     if (!r.ok) throw new Error('files.json (' + r.status + ' ' + r.statusText + ')');
     return r.json();
@@ -99,20 +208,38 @@
     var scale = pickScale(manifest.scales);
     var wasm = manifest.code.filter(function (e) { return /\.wasm$/.test(e.path); })[0];
     var js = manifest.code.filter(function (e) { return /\.js$/.test(e.path); })[0];
-    var assets = manifest.assets.concat(manifest.scales[String(scale)] || []);
-    var list = [wasm].concat(assets);
+    var firstPages = manifest.scales[String(scale)] || [];
+    var laterPages = (manifest.later || {})[String(scale)] || [];
+    var pages = pageStore(firstPages.concat(laterPages));
+    window.escapeRoomPages = pages;
+    var list = [wasm].concat(manifest.assets, firstPages);
     var total = 0, done = 0;
     list.forEach(function (e) { total += e.bytes; });
     progress(0, total);
-    return fetchAll(list, function (n) { done += n; progress(done, total); }).then(function (files) {
+    // The first screen's pages go to the store, and start decoding at once.
+    var files = {};
+    var loads = [fetchAll([wasm].concat(manifest.assets), function (n) { done += n; progress(done, total); })
+      .then(function (got) { files = got; })];
+    firstPages.forEach(function (e) {
+      var name = e.path.slice(e.path.lastIndexOf('/') + 1);
+      var p = fetchBytes(e, function (n) { done += n; progress(done, total); }).then(function (b) {
+        if (b.length !== e.bytes) throw new Error(e.path + ' (' + b.length + ' bytes, expected ' + e.bytes + ')');
+        return b;
+      });
+      loads.push(p);
+      pages.put(name, p);
+      pages.decodeAhead(name);
+    });
+    return Promise.all(loads).then(function () {
       status.textContent = 'Starting…';
+      window.addEventListener('escaperoomframe', function () { pages.fetchRest(); }, { once: true });
       window.Module = {
         canvas: document.getElementById('game'),
         arguments: ['--scale', String(scale)],
         wasmBinary: files[wasm.path],
         preRun: [function () {
           var FS = window.Module.FS;
-          assets.forEach(function (e) {
+          manifest.assets.forEach(function (e) {
             var slash = e.path.lastIndexOf('/');
             FS.createPath('/', e.path.slice(0, slash), true, true);
             FS.writeFile('/' + e.path, files[e.path]);
