@@ -652,7 +652,9 @@ struct GlRenderer::Impl {
           it->second.tex.texH == t->height)
         continue;
       if (!t->fetch()) {
-        ready = false;
+        // Pixels on their way hold the frame; a texture with none to come
+        // (a picture still downloading, say) just draws nothing yet.
+        if (t->source) ready = false;
         continue;
       }
       const size_t bytes = t->rgba.size();

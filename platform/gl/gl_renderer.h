@@ -43,7 +43,7 @@ class GlRenderer {
   // CPU go where they can be brought again; asks for the others (a page still
   // being decoded). True once every one is there: the list can be drawn whole.
   bool prepare(const RenderList& list, size_t budgetBytes = kUploadBudget);
-  static constexpr size_t kUploadBudget = 24u << 20;
+  static constexpr size_t kUploadBudget = 8u << 20;  // about one page a turn
 
   // Clears the window's framebuffer (width × height pixels, the stage) to the
   // opaque background 0xRRGGBB and draws the list over it.
