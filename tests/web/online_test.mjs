@@ -32,6 +32,9 @@ async function enterRoom(g) {
   await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.skipbtn')), 'the skip button');
   await g.tap('gameAll.skipbtn');
   await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.games.speedControl.helpBut')), 'the help button');
+  // The bar's help button answers once the room's start-up wait is over and
+  // the bar is set up: its loading indicator has gone.
+  await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.bLoader') === null), 'the bar set up');
 }
 
 
