@@ -2,6 +2,8 @@
 // addresses exists in the shipped art where the code expects it.
 #include <gtest/gtest.h>
 
+#include "support/packed_art.h"
+
 #include "assets/loader.h"
 #include "core/runtime.h"
 #include "core/text_content.h"
@@ -23,16 +25,8 @@ struct Expect {
   enum Kind { Clip, Text } kind = Clip;
 };
 
-class ArtContract : public ::testing::Test {
+class ArtContract : public fixture::PackedArtTest {
  protected:
-  static void SetUpTestSuite() {
-    runtime_ = new rt::Runtime();
-    rt::loadAssets(runtime_->library(), ER_ASSET_DIR, 1);
-  }
-  static void TearDownTestSuite() {
-    delete runtime_;
-    runtime_ = nullptr;
-  }
   void check(const std::vector<Expect>& table) {
     for (const Expect& e : table) {
       SCOPED_TRACE(std::string(e.cls) + " at \"" + e.at + "\": " + e.path);
@@ -53,9 +47,7 @@ class ArtContract : public ::testing::Test {
       }
     }
   }
-  static rt::Runtime* runtime_;
 };
-rt::Runtime* ArtContract::runtime_ = nullptr;
 
 }  // namespace
 

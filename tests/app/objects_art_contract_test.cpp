@@ -4,6 +4,8 @@
 // object, and each clip stands where its row says (its view, its path).
 #include <gtest/gtest.h>
 
+#include "support/packed_art.h"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -22,16 +24,8 @@
 
 namespace {
 
-class ObjectsArtContract : public ::testing::Test {
+class ObjectsArtContract : public fixture::PackedArtTest {
  protected:
-  static void SetUpTestSuite() {
-    runtime_ = new rt::Runtime();
-    rt::loadAssets(runtime_->library(), ER_ASSET_DIR, 1);
-  }
-  static void TearDownTestSuite() {
-    delete runtime_;
-    runtime_ = nullptr;
-  }
   static const rt::SymbolDef* symbol(std::string_view cls) { return runtime_->library().symbol(cls); }
 
   // The class of the named child alive on `frame` of a class, or "".
@@ -96,9 +90,7 @@ class ObjectsArtContract : public ::testing::Test {
     return row ? std::string(row->cls) : "";
   }
 
-  static rt::Runtime* runtime_;
 };
-rt::Runtime* ObjectsArtContract::runtime_ = nullptr;
 
 }  // namespace
 

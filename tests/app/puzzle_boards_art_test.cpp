@@ -5,6 +5,8 @@
 // is fingertip-sized, on the screen and clear of the window's and the view's own buttons.
 #include <gtest/gtest.h>
 
+#include "support/packed_art.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -21,16 +23,8 @@
 
 namespace {
 
-class PuzzleBoardsArt : public ::testing::Test {
+class PuzzleBoardsArt : public fixture::PackedArtTest {
  protected:
-  static void SetUpTestSuite() {
-    runtime_ = new rt::Runtime();
-    rt::loadAssets(runtime_->library(), ER_ASSET_DIR, 1);
-  }
-  static void TearDownTestSuite() {
-    delete runtime_;
-    runtime_ = nullptr;
-  }
   // The room on one of its views, as the player sees it (nothing of the code bound).
   std::shared_ptr<rt::Clip> roomAt(const char* view) {
     auto room = runtime_->create("Sym312456bol1_39");
@@ -45,9 +39,7 @@ class PuzzleBoardsArt : public ::testing::Test {
     if (c && frame) c->gotoAndStopSilently(frame);
     return c;
   }
-  static rt::Runtime* runtime_;
 };
-rt::Runtime* PuzzleBoardsArt::runtime_ = nullptr;
 
 struct Timeline {
   const char* cls;

@@ -6,6 +6,8 @@
 // for the solution.
 #include <gtest/gtest.h>
 
+#include "support/packed_art.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -23,16 +25,8 @@ namespace {
 
 constexpr std::string_view kRoom = "Sym312456bol1_39";
 
-class PuzzleArt : public ::testing::Test {
+class PuzzleArt : public fixture::PackedArtTest {
  protected:
-  static void SetUpTestSuite() {
-    runtime_ = new rt::Runtime();
-    rt::loadAssets(runtime_->library(), ER_ASSET_DIR, 1);
-  }
-  static void TearDownTestSuite() {
-    delete runtime_;
-    runtime_ = nullptr;
-  }
   static const rt::SymbolDef& def(std::string_view cls) {
     const rt::SymbolDef* d = runtime_->library().symbol(cls);
     if (!d) throw std::runtime_error("no symbol " + std::string(cls));
@@ -48,9 +42,7 @@ class PuzzleArt : public ::testing::Test {
     c->gotoAndStopSilently(*f);
     return c;
   }
-  static rt::Runtime* runtime_;
 };
-rt::Runtime* PuzzleArt::runtime_ = nullptr;
 
 // What a player sees of a clip: its text fields and pictures, each with its
 // position in the clip and the rotation it is drawn at.

@@ -7,6 +7,8 @@
 // object code addresses.
 #include <gtest/gtest.h>
 
+#include "support/packed_art.h"
+
 #include <cmath>
 #include <functional>
 #include <set>
@@ -20,19 +22,7 @@
 
 namespace {
 
-class ObjectArt : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    runtime_ = new rt::Runtime();
-    rt::loadAssets(runtime_->library(), ER_ASSET_DIR, 1);
-  }
-  static void TearDownTestSuite() {
-    delete runtime_;
-    runtime_ = nullptr;
-  }
-  static rt::Runtime* runtime_;
-};
-rt::Runtime* ObjectArt::runtime_ = nullptr;
+class ObjectArt : public fixture::PackedArtTest {};
 
 bool isGlint(const rt::Node& n) { return n.className() == "Glint" || n.className() == "GlintLate"; }
 
