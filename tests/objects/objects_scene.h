@@ -259,12 +259,7 @@ inline void defineRoom(rt::Library& lib) {
                     .shape({0, 0, 100, 200}, 0xFF553311, "door", 1, 41).build());
   lib.addSymbol(SymbolBuilder("ExitHolder").clip("Symbol232copy2_78", "dk1", 1, 1).build());
 
-  SymbolBuilder room{std::string(room::RoomClip::kClass)};
-  room.frames(45);
-  const auto& views = room::views();
-  for (size_t i = 0; i < views.size(); ++i) room.label(std::string(views[i].label), static_cast<int>(i) + 2);
-  room.layer("walls");
-  for (int f = 1; f <= 45; ++f) room.shape({0, 0, 800, 400}, 0xFF202020, "", f, f);
+  SymbolBuilder room = fixture::roomTimeline([](int) { return 0xFF202020u; });
   int n = 0;
   std::map<std::string, int> inView;  // a second clip in a view stands beside the first
   for (const Standing& s : standings()) {
@@ -272,27 +267,7 @@ inline void defineRoom(rt::Library& lib) {
     const double dx = s.view == "f34" ? 0 : 320.0 * inView[s.view]++;
     room.layer("obj" + std::to_string(n++)).clip(s.cls, s.instance, f, f).at(f, {.x = s.x + dx, .y = s.y});
   }
-  room.layer("dk").clip("ExitHolder", "dk", 1, 2).at(1, {.x = 650, .y = 150});
-  room.layer("nav").clip("Nav", "leftbtn", 1, 45).at(1, {.x = 5, .y = 180});
-  room.layer("nav2").clip("Nav", "rightbtn", 1, 45).at(1, {.x = 755, .y = 180});
-  room.layer("nav3").clip("Nav", "downbtn", 1, 45).at(1, {.x = 380, .y = 340});
-  room.layer("nav4").clip("Nav", "closebtn", 1, 45).at(1, {.x = 740, .y = 20});
-  room.layer("abi").clip("Line", "abi", 1, 45).at(1, {.y = 400});
-  room.layer("bar").clip("InvBar", "speedControl", 1, 45).at(1, {.x = 0, .y = 600});
-  room.layer("la").clip("Nav", "Larrow", 1, 45).at(1, {.x = 160, .y = 420});
-  room.layer("ra").clip("Nav", "Rarrow", 1, 45).at(1, {.x = 600, .y = 420});
-  room.layer("ref").clip("Plain", "refInvMc", 1, 45).at(1, {.x = 150, .y = 410});
-  room.layer("invmc").clip("Plain", "invmc", 1, 45);
-  room.layer("help2").clip("Nav", "helpBut", 1, 45).at(1, {.x = 700, .y = 430});
-  room.layer("times").text({.width = 70, .size = 20}, "times", 1, 45).at(1, {.x = 720, .y = 5});
-  room.layer("pausebut").clip("Nav", "pausebut", 1, 45).at(1, {.x = 660, .y = 5});
-  room.layer("pausemc").clip("HitBox", "pausemc", 1, 45).at(1, {.x = 300, .y = 150});
-  room.layer("HelpMc").clip("HelpMenu", "HelpMc", 1, 45).at(1, {.x = 100, .y = 40});
-  room.layer("instMc").clip("InstPanel", "instMc", 1, 45).at(1, {.x = 100, .y = -470});
-  room.layer("catMc").clip("CatMenu", "catMc", 1, 45).at(1, {.x = 100, .y = 600});
-  room.layer("moreMc").clip("MorePanel", "moreMc", 1, 45).at(1, {.x = 100, .y = -600});
-  room.layer("wthrough1").clip("WalkPanel", "wthrough1", 1, 45).at(1, {.x = 100, .y = 40});
-  room.layer("vidLoader").clip("Plain", "vidLoader", 1, 45);
+  fixture::addRoomControls(room);
   lib.addSymbol(room.build());
 }
 

@@ -144,34 +144,22 @@ inline void definePanelArt(rt::Library& lib) {
   panel("WalkPanel", {"wclsBtn"});
 }
 
-// The room clip: 45 frames with a wall picture each, the hotspots on their walls,
-// the targets in their views, the navigation, the bar and the HUD.
-inline void defineRoomArt(rt::Library& lib) {
-  using rt::SymbolBuilder;
-  defineBarArt(lib);
-  defineTargetArt(lib);
-  definePanelArt(lib);
-  SymbolBuilder room{std::string(room::RoomClip::kClass)};
+// The room clip's timeline: its 45 frames with their view labels and a wall of
+// the given colour on each.
+template <class Colour>
+rt::SymbolBuilder roomTimeline(Colour colourOfFrame) {
+  rt::SymbolBuilder room{std::string(room::RoomClip::kClass)};
   room.frames(45);
   const auto& views = room::views();
   for (size_t i = 0; i < views.size(); ++i) room.label(std::string(views[i].label), static_cast<int>(i) + 2);
   room.layer("walls");
-  for (int f = 1; f <= 45; ++f) room.shape({0, 0, 800, 400}, 0xFF000000 | static_cast<uint32_t>(f * 5000), "", f, f);
-  // Each hotspot on its wall, in a row.
-  int col = 0;
-  std::string lastWall;
-  for (const auto& hs : room::hotspots()) {
-    if (hs.wall != lastWall) col = 0;
-    lastWall = std::string(hs.wall);
-    int frame = room::frameOfView(hs.wall);
-    room.layer(std::string(hs.name)).clip("Hot", std::string(hs.name), frame, frame).at(frame, {.x = 60.0 + 80 * col++, .y = 100});
-    if (hs.wall == "main") room.layer("hsMainAlso" + std::string(hs.name)).clip("Hot", std::string(hs.name), 1, 1).at(1, {.x = 60.0 + 80 * (col - 1), .y = 100});
-  }
-  auto at = [&](const char* view) { return room::frameOfView(view); };
-  room.layer("starDoor").clip("Symbol20_504", "starDoor", at("f6"), at("f6")).at(at("f6"), {.x = 300, .y = 100});
-  room.layer("kDoor").clip("KeyDoor", "kDoor", at("f43"), at("f43")).at(at("f43"), {.x = 300, .y = 100});
-  room.layer("mDoor").clip("MovableCover", "mDoor", at("f11"), at("f11")).at(at("f11"), {.x = 300, .y = 100});
-  room.layer("c1Win").clip("ClueWindow", "c1Win", at("f7"), at("f7")).at(at("f7"), {.x = 300, .y = 100});
+  for (int f = 1; f <= 45; ++f) room.shape({0, 0, 800, 400}, colourOfFrame(f), "", f, f);
+  return room;
+}
+
+// What the room shows over every view: the exit door's holder, the navigation,
+// the bar and its arrows, the clock, the pause toggle, the help menu and its panels.
+inline void addRoomControls(rt::SymbolBuilder& room) {
   room.layer("dk").clip("ExitHolder", "dk", 1, 2).at(1, {.x = 650, .y = 150});
   room.layer("nav").clip("Nav", "leftbtn", 1, 45).at(1, {.x = 5, .y = 180});
   room.layer("nav2").clip("Nav", "rightbtn", 1, 45).at(1, {.x = 755, .y = 180});
@@ -193,6 +181,32 @@ inline void defineRoomArt(rt::Library& lib) {
   room.layer("moreMc").clip("MorePanel", "moreMc", 1, 45).at(1, {.x = 100, .y = -600});
   room.layer("wthrough1").clip("WalkPanel", "wthrough1", 1, 45).at(1, {.x = 100, .y = 40});
   room.layer("vidLoader").clip("Plain", "vidLoader", 1, 45);
+}
+
+// The room clip: 45 frames with a wall picture each, the hotspots on their walls,
+// the targets in their views, the navigation, the bar and the HUD.
+inline void defineRoomArt(rt::Library& lib) {
+  using rt::SymbolBuilder;
+  defineBarArt(lib);
+  defineTargetArt(lib);
+  definePanelArt(lib);
+  SymbolBuilder room = roomTimeline([](int f) { return 0xFF000000 | static_cast<uint32_t>(f * 5000); });
+  // Each hotspot on its wall, in a row.
+  int col = 0;
+  std::string lastWall;
+  for (const auto& hs : room::hotspots()) {
+    if (hs.wall != lastWall) col = 0;
+    lastWall = std::string(hs.wall);
+    int frame = room::frameOfView(hs.wall);
+    room.layer(std::string(hs.name)).clip("Hot", std::string(hs.name), frame, frame).at(frame, {.x = 60.0 + 80 * col++, .y = 100});
+    if (hs.wall == "main") room.layer("hsMainAlso" + std::string(hs.name)).clip("Hot", std::string(hs.name), 1, 1).at(1, {.x = 60.0 + 80 * (col - 1), .y = 100});
+  }
+  auto at = [&](const char* view) { return room::frameOfView(view); };
+  room.layer("starDoor").clip("Symbol20_504", "starDoor", at("f6"), at("f6")).at(at("f6"), {.x = 300, .y = 100});
+  room.layer("kDoor").clip("KeyDoor", "kDoor", at("f43"), at("f43")).at(at("f43"), {.x = 300, .y = 100});
+  room.layer("mDoor").clip("MovableCover", "mDoor", at("f11"), at("f11")).at(at("f11"), {.x = 300, .y = 100});
+  room.layer("c1Win").clip("ClueWindow", "c1Win", at("f7"), at("f7")).at(at("f7"), {.x = 300, .y = 100});
+  addRoomControls(room);
   lib.addSymbol(room.build());
 }
 
