@@ -62,11 +62,17 @@ window_figures() {
   pages=$(awk '$1 == "frame" {b = $5} END {printf "%.1f", b / 1048576}' "$log")
   ER_BENCH_QUIT_AFTER_MS=3000 /usr/bin/time -v -o "$f" "$bare" >/dev/null 2>&1 || true
   barepeak=$(awk -F: '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' "$f")
+  # The window backend alone, drawing a still stage from one 4 MiB atlas: what
+  # drawing with GL costs beyond the bare program (with Mesa's llvmpipe, its
+  # shader compiler).
+  ER_BENCH_QUIT_AFTER_MS=3000 /usr/bin/time -v -o "$f" "$build/benchmarks/window/er-window-stage" >/dev/null 2>&1 || true
+  stagepeak=$(awk -F: '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' "$f")
   rm -f "$f"
 
   # Idle: redraws and CPU over 20 s, on the start menu and in the room left
-  # untouched (entered by taps, as a player does), and the longest frame of
-  # the way in.
+  # untouched (entered by taps, as a player does), and the longest frame from
+  # the tap that enters the room on (the taps come 1.5 s and 4 s after the
+  # game starts, which is about its first frame).
   idle() {  # idle LOG [TAPS]: prints "redraws/min cpu-s/min longest-ms"
     local out=$1 taps=${2:-} pid tck a c t1
     tck=$(getconf CLK_TCK)
@@ -79,7 +85,8 @@ window_figures() {
     c=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo "$a")
     wait "$pid" || true
     awk -v t1="$t1" -v a="$a" -v c="$c" -v tck="$tck" '
-      $1 == "frame" { if ($2 >= t1 && $2 < t1 + 20e9) ++n; if ($3 > m) m = $3 }
+      $1 == "frame" && !f0 { f0 = $2 }
+      $1 == "frame" { if ($2 >= t1 && $2 < t1 + 20e9) ++n; if ($2 > f0 + 3.9e9 && $3 > m) m = $3 }
       END { printf "%d %.2f %.0f", n * 3, (c - a) / tck * 3, m }' "$out"
   }
   local menu room
@@ -93,9 +100,10 @@ window_figures() {
   read -r rr rc rl <<<"$room"
   row "Room untouched: redraws / CPU per minute" "$rr / $rc s" "start menu: $mr / $mc s" "goal 0 / ≈ 0 (the clock's 60)"
   row "Native start to the start menu drawn" "$gs ms (${r}× bare)" "bare SDL2: $bs ms" "goal ≤ 1.5×"
-  row "Longest frame, into the room" "$rl ms" "" "goal ≤ 50 ms"
+  row "Longest frame, into the room and after" "$rl ms" "" "goal ≤ 50 ms"
   row "Peak memory on the start menu" "$peak MiB" "bare $barepeak MiB + 2 × $pages MiB pages" \
     "goal ≤ $(awk -v b="$barepeak" -v p="$pages" 'BEGIN {printf "%.1f", b + 2 * p}') MiB"
+  row "  the window backend alone, a still stage" "$stagepeak MiB" "" ""
 }
 
 web_figures() {

@@ -21,9 +21,9 @@ kib() { awk -v b="$1" 'BEGIN { printf "%8.1f KiB", b / 1024 }'; }
 row() { printf '  %-42s %s  gzipped %s\n' "$1" "$(kib "$2")" "$(kib "$3")"; }
 
 mapfile -t assets < <(find "$site/assets" -type f | sort)
-mapfile -t art1 < <(find "$site/assets" -name 'atlas@1x-*.png' | sort)
-mapfile -t art2 < <(find "$site/assets" -name 'atlas@2x-*.png' | sort)
-mapfile -t common < <(find "$site/assets" -type f ! -name 'atlas@*x-*.png' ! -name '*.txt' | sort)
+mapfile -t art1 < <(find "$site/assets" -name 'atlas@1x-*.webp' | sort)
+mapfile -t art2 < <(find "$site/assets" -name 'atlas@2x-*.webp' | sort)
+mapfile -t common < <(find "$site/assets" -type f ! -name 'atlas@*x-*.webp' ! -name '*.txt' | sort)
 
 echo "Served files (bytes as stored, and gzip -9):"
 row "escape-room.wasm" "$(sum_raw $site/escape-room.wasm)" "$(gz $site/escape-room.wasm)"

@@ -140,10 +140,17 @@ Graphic readGraphic(const std::string& name, const json& g, const std::vector<Pa
   if (out.maskW != static_cast<int>(std::ceil(out.bounds.width)) || out.maskH != static_cast<int>(std::ceil(out.bounds.height)))
     fail(maskAt, "is " + std::to_string(out.maskW) + " x " + std::to_string(out.maskH) + " cells, not one per unit of the bounds");
   const json& runs = field(m, "runs", maskAt);
-  if (!runs.is_array() || !std::all_of(runs.begin(), runs.end(), [](const json& v) { return v.is_number_unsigned(); }))
-    fail(maskAt, "\"runs\" must be a list of counts");
   std::vector<uint32_t> counts;
-  for (const json& v : runs) counts.push_back(static_cast<uint32_t>(std::min<uint64_t>(v.get<uint64_t>(), UINT32_MAX)));
+  if (runs.is_string()) {
+    // As the packer writes them: counts between commas in one string.
+    auto parsed = mask_runs::fromText(runs.get_ref<const std::string&>());
+    if (!parsed) fail(maskAt, "\"runs\" must be a list of counts");
+    counts = std::move(*parsed);
+  } else {
+    if (!runs.is_array() || !std::all_of(runs.begin(), runs.end(), [](const json& v) { return v.is_number_unsigned(); }))
+      fail(maskAt, "\"runs\" must be a list of counts");
+    for (const json& v : runs) counts.push_back(static_cast<uint32_t>(std::min<uint64_t>(v.get<uint64_t>(), UINT32_MAX)));
+  }
   auto cells = mask_runs::decode(counts, static_cast<size_t>(out.maskW) * static_cast<size_t>(out.maskH));
   if (!cells) fail(maskAt, "the runs do not cover its " + std::to_string(out.maskW) + " x " + std::to_string(out.maskH) + " cells");
   // A solid picture needs no mask: the bounds answer the same.

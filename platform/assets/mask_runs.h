@@ -4,8 +4,11 @@
 // solid begins with a run of 0). Shared by the packer and the loader so the two
 // cannot drift apart.
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt::mask_runs {
@@ -24,6 +27,35 @@ inline std::vector<uint32_t> encode(const std::vector<uint8_t>& cells) {
     ++count;
   }
   runs.push_back(count);
+  return runs;
+}
+
+// The runs as one string of decimal counts between commas ("0,12,3"): one
+// token for a JSON reader instead of a number each, which is most of the
+// index and most of its reading time.
+inline std::string toText(const std::vector<uint32_t>& runs) {
+  std::string out;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(runs[i]);
+  }
+  return out;
+}
+
+// Nothing when the text is not counts between commas.
+inline std::optional<std::vector<uint32_t>> fromText(std::string_view text) {
+  std::vector<uint32_t> runs;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    uint32_t v = 0;
+    auto [next, ec] = std::from_chars(p, end, v);
+    if (ec != std::errc() || next == p) return std::nullopt;
+    runs.push_back(v);
+    p = next;
+    if (p < end && *p++ != ',') return std::nullopt;
+    if (p == end && text.back() == ',') return std::nullopt;
+  }
   return runs;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "services/sound_file.h"
 
@@ -59,34 +60,42 @@ std::string oneLine(std::string s) {
 }  // namespace
 
 MixerSound::MixerSound(std::filesystem::path folder) : folder_(std::move(folder)) {
-  std::string why;
-  {
+  // Finding and opening the device takes a while (a sound server that does
+  // not answer, then ALSA): it goes on beside the window's opening, and
+  // whatever needs the device waits for it.
+  opener_ = std::thread([this] {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      why = SDL_GetError();
+      why_ = SDL_GetError();
     } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      why = Mix_GetError();
+      why_ = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
       open_ = true;
     }
-  }
+  });
+}
+
+void MixerSound::ready() const {
+  if (!opener_.joinable()) return;
+  auto& self = const_cast<MixerSound&>(*this);  // opening is done once, whoever asks first
+  self.opener_.join();
   if (!open_) {
-    std::fprintf(stderr, "sound: no audio device (%s); the game plays silent\n",
-                 oneLine(why).c_str());
+    std::fprintf(stderr, "sound: no audio device (%s); the game plays silent\n", oneLine(why_).c_str());
     return;
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
-    rate_ = frequency;
-    frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    self.rate_ = frequency;
+    self.frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
   }
   Mix_AllocateChannels(kFirstChannels);
-  owner_.assign(kFirstChannels, 0);
+  self.owner_.assign(kFirstChannels, 0);
 }
 
 MixerSound::~MixerSound() {
+  ready();
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
@@ -186,6 +195,7 @@ ChannelId MixerSound::stream(std::string_view id, int loops, double startMs) {
 }
 
 ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
+  ready();
   if (!open_) return next_++;
   if (lengthMs(id) > kStreamFromMs) return stream(id, loops, startMs);
   Mix_Chunk* whole = load(id);
@@ -204,6 +214,7 @@ ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
 }
 
 void MixerSound::setVolume(ChannelId channel, double volume) {
+  ready();
   if (!open_ || channel <= 0 || std::isnan(volume)) return;
   if (channel == streaming_) {
     if (Mix_PlayingMusic()) Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
@@ -218,6 +229,7 @@ void MixerSound::setVolume(ChannelId channel, double volume) {
 }
 
 void MixerSound::stop(ChannelId channel) {
+  ready();
   if (!open_ || channel <= 0) return;
   if (channel == streaming_) {
     Mix_HaltMusic();
@@ -230,6 +242,7 @@ void MixerSound::stop(ChannelId channel) {
 }
 
 void MixerSound::stopAll() {
+  ready();
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();

@@ -2,7 +2,9 @@
 // The window backend's sound service over SDL2_mixer. Each effect is decoded
 // once, on first use, from `<folder>/<id>.ogg`; a long sound (the music) is
 // streamed from its file instead, one at a time, so it never sits in memory
-// as samples. The start-up check reads each file's headers and end only.
+// as samples. The start-up check reads each file's headers and end only. The
+// device is opened on a thread of its own from construction on; whatever
+// needs it waits for that.
 // Without an audio device the
 // game plays silent: one notice on stderr, and play hands out channels that
 // make no sound. One instance at a time owns SDL's audio.
@@ -12,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,12 +39,17 @@ class MixerSound final : public SoundService {
   void stopAll() override;
   std::vector<std::string> verify(const std::vector<std::string>& ids) const override;
 
-  bool silent() const { return !open_; }
+  bool silent() const {
+    ready();
+    return !open_;
+  }
 
   // Sounds longer than this are streamed rather than decoded whole.
   static constexpr double kStreamFromMs = 10000;
 
  private:
+  // Waits for the device to be opened (once) and sets the mixer up.
+  void ready() const;
   Mix_Chunk* load(std::string_view id) const;
   // The part of `whole` from `startMs` on; null when that is past its end.
   Mix_Chunk* from(std::string_view id, Mix_Chunk* whole, double startMs) const;
@@ -51,6 +59,8 @@ class MixerSound final : public SoundService {
   ChannelId stream(std::string_view id, int loops, double startMs);
 
   std::filesystem::path folder_;
+  std::thread opener_;
+  std::string why_;  // why there is no device
   bool open_ = false;
   int frameBytes_ = 4;
   int rate_ = 44100;

@@ -57,12 +57,14 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
       throw std::runtime_error("cannot write the recording " + options.record + ": " + std::strerror(errno));
   }
 
+  // The sound device opens while the window does.
+  auto sound = std::make_unique<MixerSound>(soundFolder);
   SdlWindow window(options);
   int w = 0, h = 0;
   window.drawableSize(w, h);
   Runtime runtime(std::max(1, w), std::max(1, h));
   runtime.services().system = std::make_unique<NativeSystem>(runtime);
-  runtime.services().sound = std::make_unique<MixerSound>(soundFolder);
+  runtime.services().sound = std::move(sound);
   runtime.services().textInput = std::make_unique<SdlTextInput>(window);
   auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
   CurlHttp* poll = http.get();

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/loader.h"
+#include "assets/mask_runs.h"
 #include "core/render_list.h"
 #include "core/library.h"
 #include "core/texture.h"
@@ -454,6 +455,29 @@ TEST_F(Packer, RepackingDropsWhatTheSourcesNoLongerHaveAndKeepsOtherFiles) {
   EXPECT_EQ(readFile(work / "out/sounds/bg.ogg"), "sound");
   rt::Library lib;
   EXPECT_NO_THROW(rt::loadAssets(lib, work / "out", 1));
+}
+
+TEST(MaskRuns, TheIndexTextReadsBackAndRefusesWhatIsNotCountsBetweenCommas) {
+  const std::vector<uint32_t> runs{0, 12, 3, 4000000000u};
+  EXPECT_EQ(rt::mask_runs::toText(runs), "0,12,3,4000000000");
+  EXPECT_EQ(rt::mask_runs::fromText(rt::mask_runs::toText(runs)), runs);
+  for (const char* bad : {"1,,2", "1,2,", ",1", "1;2", "-1", "1 2", "99999999999"})
+    EXPECT_FALSE(rt::mask_runs::fromText(bad)) << bad;
+}
+
+TEST_F(PackedArt, SymbolsReadFromTheirOneFileAsFromTheirFolder) {
+  TempDir copy;
+  fs::copy(packed(), copy.path(), fs::copy_options::recursive);
+  fs::remove_all(copy / "symbols");
+  rt::Library fromFolder = load(1), fromPack;
+  rt::loadAssets(fromPack, copy.path(), 1);
+  ASSERT_EQ(fromPack.symbols().size(), fromFolder.symbols().size());
+  for (const auto& [name, def] : fromFolder.symbols()) {
+    const rt::SymbolDef* other = fromPack.symbol(name);
+    ASSERT_TRUE(other) << name;
+    EXPECT_EQ(other->sourceFile, def.sourceFile);
+    EXPECT_EQ(other->frameCount, def.frameCount);
+  }
 }
 
 TEST(GraphicHits, WithoutAMaskTheBoundsDecide) {

@@ -393,7 +393,7 @@ void packAssets(const PackOptions& o) {
   for (const Picture& p : pictures) {
     graphics[p.name]["bounds"] = {p.box.x, p.box.y, p.box.width, p.box.height};
     graphics[p.name]["mask"] = {{"w", p.mask.width}, {"h", p.mask.height},
-                                {"runs", rt::mask_runs::encode(p.mask.cells)}};
+                                {"runs", rt::mask_runs::toText(rt::mask_runs::encode(p.mask.cells))}};
   }
   for (int s = 0; s < 2; ++s)
     index["pages"][std::to_string(kScales[s]) + "x"] = writePages(pictures, s, staged, graphics, need, opt.parallel);

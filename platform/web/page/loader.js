@@ -177,7 +177,7 @@
         if (!p.pixels) p.pixels = store.bytes(name).then(function (b) { return decoder(b, typeOf(name)); });
         var got = p.pixels;
         p.pixels = null;
-        got.then(function () { p.bytes = null; }, function () {});
+        got.then(function () { p.bytes = null; p.delivered = true; }, function () {});
         return got;
       },
       // Starts decoding ahead (the first screen's pages, while the code starts).
@@ -189,7 +189,7 @@
       fetchRest: function () {
         var at = 0;
         function worker() {
-          while (at < order.length && byName[order[at]].bytes) ++at;
+          while (at < order.length && (byName[order[at]].bytes || byName[order[at]].delivered)) ++at;
           if (at >= order.length) return Promise.resolve();
           return store.bytes(order[at++]).then(worker, worker);
         }
