@@ -118,6 +118,10 @@ void Runtime::deliverEvents() {
 }
 
 void Runtime::onFrame(HandlerKey key, std::function<void()> fn, std::weak_ptr<Node> guard) {
+  // A handler whose guard is gone is dead, though it is dropped only at the
+  // next tick; its key names an owner by address, which a new owner made
+  // meanwhile may have taken over, and that one's handler must not be lost.
+  std::erase_if(frameHandlers_, [&](const FrameHandler& h) { return h.key == key && h.guarded && h.guard.expired(); });
   if (hasFrameHandler(key)) return;
   bool guarded = assigned(guard);
   frameHandlers_.push_back({std::move(key), std::make_shared<std::function<void()>>(std::move(fn)), std::move(guard), guarded});

@@ -77,6 +77,20 @@ TEST_F(TimeWorld, FrameTickRunsAtThirtyHertzWithItsHandlers) {
   EXPECT_EQ(frames, 30);
 }
 
+// A behaviour made where a gone one stood registers under the same key before
+// the tick that would drop the gone one's handler: its own handler still runs.
+TEST_F(TimeWorld, AFrameHandlerOfAGoneOwnerDoesNotKeepItsKeyFromANewOne) {
+  int old = 0, fresh = 0;
+  auto gone = std::make_shared<rt::Node>("gone");
+  rt.onFrame({this, "place"}, [&] { ++old; }, gone);
+  gone.reset();
+  auto next = std::make_shared<rt::Node>("next");
+  rt.onFrame({this, "place"}, [&] { ++fresh; }, next);
+  rt.advanceTo(100);
+  EXPECT_EQ(old, 0);
+  EXPECT_GT(fresh, 0);
+}
+
 TEST_F(TimeWorld, TweensEaseOutReachTheirTargetAndComplete) {
   auto n = std::make_shared<rt::Node>("n");
   rt.stage().addChild(n);
