@@ -36,10 +36,23 @@ void addState(nlohmann::json& j, rt::Clip* appRoot) {
   if (auto* w = r->childAs<WalkthroughPanel>("wthrough1")) {
     rt::Node* close = w->child("wclsBtn");
     rt::Node* msg = w->child("wmsgTxt");
+    rt::Node* hintBtn = w->child("whintBtn");
+    nlohmann::json hint = nullptr;
+    if (w->clip().visible() && w->hintShown()) {
+      const puzzles::ChainStep* s = w->hintStep();
+      hint = s ? nlohmann::json{{"row", s->row},
+                                {"view", s->view},
+                                {"text", s->hint},
+                                {"move", w->moveShown() ? nlohmann::json(s->move) : nlohmann::json(nullptr)},
+                                {"picture", w->hasPicture()}}
+               : nlohmann::json{{"row", nullptr}};
+    }
     j["walkthrough"] = {{"open", w->clip().visible()},
                         {"player", WalkthroughPanel::name(w->state())},
                         {"closeButton", close && close->visible()},
-                        {"message", msg && msg->visible() ? nlohmann::json(w->textOf("wmsgTxt")) : nlohmann::json(nullptr)}};
+                        {"message", msg && msg->visible() ? nlohmann::json(w->textOf("wmsgTxt")) : nlohmann::json(nullptr)},
+                        {"hintButton", hintBtn && hintBtn->visible()},
+                        {"hint", std::move(hint)}};
   }
 }
 

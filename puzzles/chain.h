@@ -1,10 +1,11 @@
 #pragma once
 // The whole room as one chain of steps, from the first tap to the open exit
 // door: what each step needs, where it is done, which fields of the store it
-// sets and which items enter and leave the bar. Following the steps in order
-// wins a fresh game; the playthrough test and the walkthrough's hints both read
-// this one table.
+// sets and which items enter and leave the bar, and the walkthrough's hint for
+// it. Following the steps in order wins a fresh game; the playthrough test and
+// the walkthrough's hints both read this one table.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct ChainStep {
   std::vector<std::string_view> sets;        // flags set, door states no longer 0
   std::vector<std::string_view> gives;       // items that enter the bar
   std::vector<std::string_view> uses;        // items that leave the bar for good
+  // The walkthrough's hint: the instance (a path below the room clip) on the
+  // view that the step is done with, "" where the whole view is the point, and
+  // after an "@" the frame its clip shows then where that is not its first
+  // ("mDoor@2": the fire screen already moved aside); a sentence that says
+  // where to go and what for; and the exact move.
+  std::string_view spot;
+  std::string_view hint;
+  std::string_view move;
 };
 
 const std::vector<ChainStep>& chain();
@@ -34,5 +43,14 @@ bool done(const ChainStep& step, const room::MyVar& store);
 
 // Whether the fields the step needs are set (items are the caller's to check).
 bool fieldsMet(const ChainStep& step, const room::MyVar& store);
+
+// Whether the step can be done now: the fields it needs are set, and each item
+// it needs is in the bar or already used up by this very step (an item counts
+// as used once the step that gives it is done and it has left the bar).
+bool canDo(const ChainStep& step, const room::MyVar& store, const std::vector<std::string>& bar);
+
+// The next step: the first one not done that can be done now, or null once
+// every step is done.
+const ChainStep* nextStep(const room::MyVar& store, const std::vector<std::string>& bar);
 
 }  // namespace puzzles

@@ -163,10 +163,13 @@ TEST_F(ArtContract, TheOnlinePanels) {
   std::vector<Expect> table;
   for (const auto& f : frames) table.push_back({kRoom, "", f.c_str()});
   for (const char* p : {"moreMc.nameCont", "moreMc.loadingMc", "moreMc.closeBtn", "wthrough1.vLoad", "wthrough1.wclsBtn",
-                        "wthrough1.wwatchBtn"})
+                        "wthrough1.wwatchBtn", "wthrough1.whint", "wthrough1.whint.hintPic", "wthrough1.whint.moveBtn",
+                        "wthrough1.whintBtn", "wthrough1.wvideoBtn"})
     table.push_back({kRoom, "", p});
   table.push_back({kRoom, "", "moreMc.msgTxt", Expect::Text});
   table.push_back({kRoom, "", "wthrough1.wmsgTxt", Expect::Text});
+  table.push_back({kRoom, "", "wthrough1.whint.hintTxt", Expect::Text});
+  table.push_back({kRoom, "", "wthrough1.whint.moveTxt", Expect::Text});
   table.push_back({"nameMc", "", "imgTxt", Expect::Text});
   check(table);
   // The panels are bound by these classes.

@@ -20,6 +20,7 @@
 
 #include "headless/script.h"
 #include "puzzles/chain.h"
+#include "room/my_var.h"
 #include "room/views.h"
 
 extern char** environ;
@@ -162,6 +163,22 @@ const nlohmann::json* treeNode(const nlohmann::json& tree, const std::string& pa
 std::string readText(const fs::path& p) {
   std::ifstream f(p);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The store and the bar as a state file has them.
+room::MyVar storeOf(const nlohmann::json& state) {
+  room::MyVar store;
+  for (const auto& [name, value] : state["store"].items()) {
+    if (bool* f = store.flag(name)) *f = value.get<bool>();
+    else if (int* d = store.door(name)) *d = value.get<int>();
+  }
+  return store;
+}
+std::vector<std::string> barOf(const nlohmann::json& state) {
+  std::vector<std::string> bar;
+  if (state["bar"].is_array())
+    for (const auto& item : state["bar"]) bar.push_back(item.get<std::string>());
+  return bar;
 }
 
 TEST(Scenario, TheRunnersVerbsOnTheWholeGame) {
@@ -339,6 +356,10 @@ TEST(Scenario, ThePlaythroughFollowsTheChain) {
       const auto& v = st["store"][std::string(field)];
       EXPECT_TRUE(v.is_boolean() ? v.get<bool>() : v.get<int>() != 0) << field;
     }
+    // What the walkthrough would hint at now is the step played next.
+    const puzzles::ChainStep* hint = puzzles::nextStep(storeOf(st), barOf(st));
+    if (step.row == puzzles::chain().back().row) EXPECT_EQ(hint, nullptr) << "a finished game has no next step";
+    else EXPECT_EQ(hint ? hint->row : 0, step.row + 1) << "the hint after this step";
     for (std::string_view item : step.gives) ++bar[std::string(item)];
     for (std::string_view item : step.uses) --bar[std::string(item)];
     std::map<std::string, int> shown;
@@ -365,4 +386,66 @@ TEST(Scenario, ThePlaythroughFollowsTheChain) {
   }
   EXPECT_EQ(next, rows.size()) << "a state for a step the chain does not have";
   fs::remove_all(r.out);
+}
+
+// A player who follows only the walkthrough's hints wins a fresh game. The
+// script is the playthrough's, with the walkthrough opened before each step:
+// the hint it shows must name that very step, and its exact move is the one
+// the block then plays. Offline, as the runner plays by default, the hint
+// stands in the video's place.
+TEST(Scenario, FollowingOnlyTheHintsWinsAFreshGame) {
+  const fs::path dir = fs::temp_directory_path() / ("er-hints-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path script = dir / "hints.txt";
+  {
+    std::ifstream in(fs::path(ER_SOURCE_DIR) / "tests/scenarios/playthrough.txt");
+    std::ofstream out(script);
+    const std::regex block(R"(^# row (\d+):.*)");
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("shot ", 0) == 0) continue;
+      if (std::regex_match(line, m, block)) {
+        char name[16];
+        std::snprintf(name, sizeof name, "hint_%02d", std::stoi(m[1]));
+        out << "tap @gameAll.games.speedControl.helpBut\n"
+            << "tap @gameAll.games.HelpMc.wthrwMc\n"
+            << "wait 100\n"
+            << "tap @gameAll.games.wthrough1.whint.moveBtn\n"
+            << "state " << name << "\n"
+            << "tap @gameAll.games.wthrough1.wclsBtn\n"
+            << "wait 100\n";
+      }
+      out << line << "\n";
+    }
+  }
+  const fs::path outDir = dir / "out";
+  std::vector<std::string> args = {ER_GAME_EXE, "--headless", "--script", script.string(), "--out", outDir.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  GameRun r;
+  r.out = outDir;
+  for (const puzzles::ChainStep& step : puzzles::chain()) {
+    char name[16];
+    std::snprintf(name, sizeof name, "hint_%02d", step.row);
+    SCOPED_TRACE(name);
+    auto st = r.state(name);
+    ASSERT_FALSE(st.is_null()) << "the walkthrough was not asked";
+    const auto& walk = st["walkthrough"];
+    EXPECT_EQ(walk["open"], true);
+    EXPECT_EQ(walk["closeButton"], true);
+    EXPECT_EQ(walk["hint"]["row"], step.row) << "the hint names the step played next";
+    EXPECT_EQ(walk["hint"]["text"], std::string(step.hint));
+    EXPECT_EQ(walk["hint"]["move"], std::string(step.move));
+    EXPECT_EQ(walk["hint"]["picture"], true);
+  }
+  auto end = r.state("row_41");
+  ASSERT_FALSE(end.is_null());
+  EXPECT_EQ(end["screen"], "cong") << "the hints lead out of the room";
+  fs::remove_all(dir);
 }

@@ -39,11 +39,20 @@ inline void defineOnlineArt(rt::Library& lib) {
   more.layer("gear").clip("TestGear", "loadingMc", 1, 1).at(1, {.x = 400, .y = 240});
   more.layer("close").clip("Nav", "closeBtn", 1, 1).at(1, {.x = 740, .y = 20});
   lib.addSymbol(more.build());
+  lib.addSymbol(SymbolBuilder("TestHint")
+                    .layer("picture").clip("Plain", "hintPic", 1, 1).at(1, {.x = 400, .y = 34})
+                    .layer("hint").text({.width = 640, .size = 20}, "hintTxt", 1, 1).at(1, {.x = 80, .y = 196})
+                    .layer("move").text({.width = 640, .size = 20}, "moveTxt", 1, 1).at(1, {.x = 80, .y = 258})
+                    .layer("reveal").clip("Nav", "moveBtn", 1, 1).at(1, {.x = 380, .y = 250})
+                    .build());
   SymbolBuilder walk("WalkPanel");
   walk.layer("bg").shape({0, 0, 800, 480}, 0xFF111111, "bg", 1, 1);
   walk.layer("player").clip("Plain", "vLoad", 1, 1).at(1, {.x = 75, .y = 15});
+  walk.layer("hint").clip("TestHint", "whint", 1, 1);
   walk.layer("msg").text({.width = 650, .size = 20}, "wmsgTxt", 1, 1).at(1, {.x = 75, .y = 339});
   walk.layer("watch").clip("Nav", "wwatchBtn", 1, 1).at(1, {.x = 380, .y = 400});
+  walk.layer("hint button").clip("Nav", "whintBtn", 1, 1).at(1, {.x = 740, .y = 90});
+  walk.layer("video button").clip("Nav", "wvideoBtn", 1, 1).at(1, {.x = 740, .y = 90});
   walk.layer("close").clip("Nav", "wclsBtn", 1, 1).at(1, {.x = 740, .y = 20});
   lib.addSymbol(walk.build());
 }

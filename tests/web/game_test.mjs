@@ -169,6 +169,35 @@ export function gameTests(env) {
     assert.deepEqual(g.errors, []);
   });
 
+  test('offline, the walkthrough shows the next step in the video\'s place: its sentence and picture, the move a tap away', async () => {
+    const g = flow.game;
+    const before = await g.shot();
+    await g.tap('gameAll.games.speedControl.helpBut');
+    let last = null;
+    await until(async () => {  // the help menu has come to rest
+      const c = await g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.games.HelpMc.wthrwMc'));
+      const same = c && last && c.x === last.x && c.y === last.y;
+      last = c;
+      return same;
+    }, 'the walkthrough button at rest', 10000, 100);
+    await g.tap('gameAll.games.HelpMc.wthrwMc');
+    let s = await g.waitState((x) => x.walkthrough?.open && x.walkthrough.hint, 'the hint');
+    assert.equal(s.netStatus, 2, 'offline');
+    assert.equal(s.walkthrough.hint.row, 1);
+    assert.equal(s.walkthrough.hint.picture, true);
+    assert.equal(s.walkthrough.hint.move, null);
+    assert.equal(s.walkthrough.closeButton, true);
+    await g.frames(2);
+    const hint = await g.shot();
+    assert.ok(looksDrawn(hint) && difference(before, hint) > 0.05, 'the hint is drawn over the room');
+    await g.tap('gameAll.games.wthrough1.whint.moveBtn');
+    s = await g.waitState((x) => x.walkthrough.hint?.move, 'the move');
+    assert.match(s.walkthrough.hint.move, /star/);
+    await g.tap('gameAll.games.wthrough1.wclsBtn');
+    await g.waitState((x) => !x.walkthrough.open && x.pause === false, 'the game again');
+    assert.deepEqual(g.errors, []);
+  });
+
   test('held upright, the phone shows a card to turn it and the game waits; turned back, it is laid out again', async () => {
     const g = flow.game;
     // Read in one go, between two frames of the page.

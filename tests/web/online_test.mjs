@@ -106,6 +106,30 @@ export function onlineTests(env) {
     });
   });
 
+  test('with the video, the hint is a tap away beside the player, which steps aside while it shows', async () => {
+    await withGame(env, async (g) => {
+      await enterRoom(g);
+      await g.tap('gameAll.games.speedControl.helpBut');
+      await still(g, 'gameAll.games.HelpMc.wthrwMc');
+      await g.tap('gameAll.games.HelpMc.wthrwMc');
+      let s = await g.waitState((x) => x.walkthrough?.open && x.walkthrough.player === 'ready' && x.walkthrough.hintButton, 'the player ready');
+      assert.equal(s.walkthrough.hint, null);
+      const frameShown = () => g.page.evaluate(() => {
+        const f = [...document.querySelectorAll('iframe')].find((x) => x.src.includes('/embed/'));
+        return !!f && f.style.display !== 'none';
+      });
+      await until(frameShown, 'the player shows');
+      await g.tap('gameAll.games.wthrough1.whintBtn');
+      s = await g.waitState((x) => x.walkthrough.hint?.row === 1 && x.walkthrough.hint.picture, 'the hint');
+      await until(async () => !(await frameShown()), 'the player steps aside');
+      await g.tap('gameAll.games.wthrough1.wvideoBtn');
+      await g.waitState((x) => x.walkthrough.hint === null && x.walkthrough.hintButton, 'the video again');
+      await until(frameShown, 'the player shows again');
+      await g.tap('gameAll.games.wthrough1.wclsBtn');
+      await g.waitState((x) => !x.walkthrough.open && x.pause === false, 'the game again');
+    });
+  });
+
   test('the catalogue shows ten games with pictures the browser decoded; a tap opens the store page, then the counter', async () => {
     await withGame(env, async (g, service) => {
       await enterRoom(g);
