@@ -1,5 +1,6 @@
 #include "hint_picture.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -163,6 +164,10 @@ std::optional<HintPicture> drawHintPicture(rt::Runtime& rt, std::string_view roo
   }
   drawView(list, *view, x, spot.path.empty() ? std::nullopt : boundsIn(*view, spot.path));
   bitmap.draw(list);
+  for (const rt::RenderCommand& c : list.commands())
+    if (c.texture && !c.texture->hasPixels() &&
+        std::find(out.missing.begin(), out.missing.end(), c.texture) == out.missing.end())
+      out.missing.push_back(c.texture);
   out.pixels.width = bitmap.width();
   out.pixels.height = bitmap.height();
   out.pixels.rgba = bitmap.texture().rgba;

@@ -9,9 +9,11 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/geom.h"
 #include "core/runtime.h"
+#include "core/texture.h"
 #include "puzzles/chain.h"
 #include "services/picture.h"
 
@@ -20,6 +22,10 @@ namespace online {
 struct HintPicture {
   rt::DecodedPicture pixels;
   double width = 0, height = 0;  // the size it shows at, in stage units
+  // Art pages whose pixels were not at hand, asked for meanwhile (the browser
+  // brings the pages in the background): drawn again once they are in, the
+  // picture shows what it left out.
+  std::vector<const rt::Texture*> missing;
 };
 
 // A view's size in the picture, as a share of the stage's.

@@ -1,5 +1,7 @@
 #include "walkthrough_panel.h"
 
+#include <algorithm>
+
 #include "core/picture_content.h"
 #include "core/runtime.h"
 #include "hint_picture.h"
@@ -163,6 +165,12 @@ bool WalkthroughPanel::playerCanShow() const {
 
 void WalkthroughPanel::watchOpening() {
   const bool open = clip().visible();
+  // A picture drawn before all its art was at hand is drawn again once it is.
+  if (open_ && hintShown_ && !pictureMissing_.empty() &&
+      std::all_of(pictureMissing_.begin(), pictureMissing_.end(), [](const rt::Texture* t) { return t->hasPixels(); })) {
+    pictureRow_ = 0;
+    showPicture();
+  }
   if (open == open_) return;
   open_ = open;
   if (open) {
@@ -218,6 +226,7 @@ void WalkthroughPanel::showPicture() {
   if (picture_ && picture_->parent()) picture_->parent()->removeChild(picture_);
   picture_ = nullptr;
   pictureRow_ = row;
+  pictureMissing_.clear();
   if (!step_ || !holder) return;
   // Drawn from the art of the room the panel stands in.
   std::optional<HintPicture> pic = drawHintPicture(runtime(), owner<room::RoomClip>().clip().className(), *step_);
@@ -228,6 +237,7 @@ void WalkthroughPanel::showPicture() {
   node->setPosition(-pic->width / 2, 0);  // the holder marks the picture's top middle
   holder->addChild(node);
   picture_ = node.get();
+  pictureMissing_ = std::move(pic->missing);
 }
 
 // What shows follows from the mode: the hint or the player, the button to the

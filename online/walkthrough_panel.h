@@ -20,8 +20,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/behaviour.h"
+#include "core/texture.h"
 #include "puzzles/chain.h"
 #include "shell/walkthrough_panel.h"
 #include "services/video_player.h"
@@ -98,6 +100,7 @@ class WalkthroughPanel : public rt::Behaviour, public shell::WalkthroughPanel {
   const puzzles::ChainStep* step_ = nullptr;
   int pictureRow_ = 0;  // the step the picture in `hintPic` shows
   rt::Node* picture_ = nullptr;
+  std::vector<const rt::Texture*> pictureMissing_;  // art pages it still waits for
 };
 
 }  // namespace online
