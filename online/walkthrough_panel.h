@@ -64,11 +64,11 @@ class WalkthroughPanel : public rt::Behaviour, public shell::WalkthroughPanel {
   // `moveBtn`: the exact move in the button's place.
   void revealMove();
   // Whether the hint shows, which step it names (null: nothing is left to do),
-  // whether its exact move shows and whether its picture is in.
+  // whether its exact move shows and whether its picture is in, all its art drawn.
   bool hintShown() const { return hintShown_; }
   const puzzles::ChainStep* hintStep() const { return step_; }
   bool moveShown() const { return moveShown_; }
-  bool hasPicture() const { return picture_ != nullptr; }
+  bool hasPicture() const { return picture_ != nullptr && pictureMissing_.empty(); }
   // Whether a player is there and may still show: embedded here, online, and
   // neither failed nor given up.
   bool playerCanShow() const;

@@ -181,10 +181,10 @@ export function gameTests(env) {
       return same;
     }, 'the walkthrough button at rest', 10000, 100);
     await g.tap('gameAll.games.HelpMc.wthrwMc');
-    let s = await g.waitState((x) => x.walkthrough?.open && x.walkthrough.hint, 'the hint');
+    // The picture is whole once the pages of its views are in.
+    let s = await g.waitState((x) => x.walkthrough?.open && x.walkthrough.hint?.picture, 'the hint and its picture');
     assert.equal(s.netStatus, 2, 'offline');
     assert.equal(s.walkthrough.hint.row, 1);
-    assert.equal(s.walkthrough.hint.picture, true);
     assert.equal(s.walkthrough.hint.move, null);
     assert.equal(s.walkthrough.closeButton, true);
     await g.frames(2);

@@ -120,7 +120,7 @@ export function onlineTests(env) {
       });
       await until(frameShown, 'the player shows');
       await g.tap('gameAll.games.wthrough1.whintBtn');
-      s = await g.waitState((x) => x.walkthrough.hint?.row === 1 && x.walkthrough.hint.picture, 'the hint');
+      s = await g.waitState((x) => x.walkthrough.hint?.row === 1 && x.walkthrough.hint.picture, 'the hint and its picture');
       await until(async () => !(await frameShown()), 'the player steps aside');
       await g.tap('gameAll.games.wthrough1.wvideoBtn');
       await g.waitState((x) => x.walkthrough.hint === null && x.walkthrough.hintButton, 'the video again');
