@@ -107,6 +107,7 @@ window_figures() {
 }
 
 web_figures() {
+  unset DISPLAY  # the window half's X server is gone; Chromium runs headless
   scripts/web.sh --build-only >/dev/null
   er_install chromium
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)

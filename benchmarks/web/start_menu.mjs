@@ -25,8 +25,14 @@ try {
     {
       const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2 });
       const page = await context.newPage();
+      const said = [];
+      page.on('console', (m) => said.push(m.text()));
+      page.on('pageerror', (e) => said.push(e.message));
       await page.goto(gameUrl);
-      await page.waitForFunction(() => window.escapeRoomFirstFrame !== undefined, null, { timeout: 60000 });
+      await page.waitForFunction(() => window.escapeRoomFirstFrame !== undefined, null, { timeout: 60000 }).catch(async (e) => {
+        const box = await page.evaluate(() => document.getElementById('loading')?.textContent);
+        throw new Error(`the game drew no frame (${box}): ${said.join(' | ')}: ${e.message}`);
+      });
       await page.waitForTimeout(2500);
       const { frames, loads } = await page.evaluate(() => ({
         frames: window.escapeRoomFrames,

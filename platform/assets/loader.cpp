@@ -151,13 +151,22 @@ Graphic readGraphic(const std::string& name, const json& g, const std::vector<Pa
       fail(maskAt, "\"runs\" must be a list of counts");
     for (const json& v : runs) counts.push_back(static_cast<uint32_t>(std::min<uint64_t>(v.get<uint64_t>(), UINT32_MAX)));
   }
-  auto cells = mask_runs::decode(counts, static_cast<size_t>(out.maskW) * static_cast<size_t>(out.maskH));
-  if (!cells) fail(maskAt, "the runs do not cover its " + std::to_string(out.maskW) + " x " + std::to_string(out.maskH) + " cells");
-  // A solid picture needs no mask: the bounds answer the same.
-  if (std::find(cells->begin(), cells->end(), 0) == cells->end()) {
+  // The runs must cover the cells exactly; a picture with no clear cell needs
+  // no mask: the bounds answer the same.
+  const uint64_t cellCount = static_cast<uint64_t>(out.maskW) * static_cast<uint64_t>(out.maskH);
+  uint64_t at = 0;
+  bool anyClear = false;
+  out.mask.reserve(counts.size());
+  for (size_t k = 0; k < counts.size() && at <= cellCount; ++k) {
+    at += counts[k];
+    if (k % 2 == 0 && counts[k] > 0) anyClear = true;
+    out.mask.push_back(static_cast<uint32_t>(std::min<uint64_t>(at, UINT32_MAX)));
+  }
+  if (at != cellCount || cellCount > UINT32_MAX)
+    fail(maskAt, "the runs do not cover its " + std::to_string(out.maskW) + " x " + std::to_string(out.maskH) + " cells");
+  if (!anyClear) {
     out.maskW = out.maskH = 0;
-  } else {
-    out.setMask(out.maskW, out.maskH, *cells);
+    out.mask.clear();
   }
   return out;
 }

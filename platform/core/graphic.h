@@ -18,13 +18,13 @@ struct Graphic {
   Rect bounds;  // in design units, relative to the graphic's origin
   const Texture* texture = nullptr;
   int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // region in the atlas, in pixels
-  // Hit mask at one cell per design unit over `bounds`, row by row, a bit per
-  // cell (cell i is bit i % 8 of byte i / 8): set where the picture is not
-  // transparent. Empty means the whole bounds hit.
+  // Hit mask at one cell per design unit over `bounds`, row by row, as the
+  // index stores it: runs of cells alternating clear and solid, starting
+  // clear, kept as where each run ends (cells counted from the top-left).
+  // Empty means the whole bounds hit. Hits are found by a search of the ends,
+  // so nothing is unpacked at load.
   int maskW = 0, maskH = 0;
-  std::vector<uint8_t> mask;
-  // Packs one byte per cell (non-zero: hit) into `mask`.
-  void setMask(int w, int h, const std::vector<uint8_t>& cells);
+  std::vector<uint32_t> mask;
 
   bool hits(Point local) const;
 };

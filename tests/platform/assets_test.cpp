@@ -480,6 +480,19 @@ TEST_F(PackedArt, SymbolsReadFromTheirOneFileAsFromTheirFolder) {
   }
 }
 
+TEST(GraphicHits, TheMaskIsSearchedByWhereItsRunsEndEmptyRunsIncluded) {
+  rt::Graphic g;
+  g.bounds = {0, 0, 4, 2};
+  g.maskW = 4;
+  g.maskH = 2;
+  g.mask = {0, 3, 5, 5, 7, 8};  // runs 0 clear, 3 solid, 2 clear, 0 solid, 2 clear, 1 solid
+  struct Case {
+    rt::Point p;
+    bool hit;
+  } cases[] = {{{0, 0}, true}, {{2.9, 0.5}, true}, {{3, 0}, false}, {{0, 1}, false}, {{2, 1}, false}, {{3.5, 1.5}, true}};
+  for (const Case& c : cases) EXPECT_EQ(g.hits(c.p), c.hit) << "(" << c.p.x << ", " << c.p.y << ")";
+}
+
 TEST(GraphicHits, WithoutAMaskTheBoundsDecide) {
   rt::Graphic g;
   g.bounds = {-10, -5, 20, 10};
