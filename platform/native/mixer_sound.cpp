@@ -73,6 +73,7 @@ MixerSound::MixerSound(std::filesystem::path folder) : folder_(std::move(folder)
     } else {
       open_ = true;
     }
+    SDL_TLSCleanup();  // SDL's own data for this thread (its error text), which it frees only for its own threads
   });
 }
 
