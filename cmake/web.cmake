@@ -66,9 +66,14 @@ function(er_add_web_app)
   else()
     set(assets ${ER_ASSET_DIR})
   endif()
-  # Runs every build; it copies only what changed.
+  # The installable app's icons are drawn from SVG, as the art is.
+  find_program(ER_RSVG_CONVERT rsvg-convert REQUIRED DOC "rsvg-convert (Debian package librsvg2-bin)")
+  find_program(ER_NODE node REQUIRED DOC "Node.js (Debian package nodejs)")
+  # Runs every build; it copies only what changed. Then the icons and the
+  # service worker with the build's version and files.
   add_custom_target(er_web_site ALL
-    COMMAND node ${web}/site.mjs ${web}/page ${assets} ${ER_WEB_SITE}
+    COMMAND ${ER_NODE} ${web}/site.mjs ${web}/page ${assets} ${ER_WEB_SITE}
+    COMMAND ${ER_NODE} ${web}/webapp/webapp.mjs ${ER_RSVG_CONVERT} ${ER_WEB_SITE}
     COMMENT "Laying out the site in ${ER_WEB_SITE}"
     VERBATIM)
   add_dependencies(er_web_site escape-room-web)

@@ -163,16 +163,25 @@ mergeInto(LibraryManager.library, {
     setTimeout(update, 0);
 
     // On a phone's first touch: full screen and, where the browser grants it
-    // there, the landscape lock. Browsers that refuse keep the card above.
+    // there, the landscape lock. Installed from the home screen, the game
+    // opens full screen already and only locks. Browsers that refuse keep the
+    // card above.
     var askedScreen = false;
     var askScreen = function () {
       if (askedScreen || !ErPage.phone()) return;
       askedScreen = true;
-      var root = document.documentElement;
-      if (!root.requestFullscreen || document.fullscreenElement) return;
-      root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      var lock = function () {
         if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-      }).catch(function () { /* refused: the card stays the way to say it */ });
+      };
+      var refused = function () { /* the card stays the way to say it */ };
+      var root = document.documentElement;
+      var full = document.fullscreenElement ||
+        (window.matchMedia && window.matchMedia('(display-mode: fullscreen)').matches);
+      if (full) {
+        Promise.resolve().then(lock).catch(refused);
+      } else if (root.requestFullscreen) {
+        root.requestFullscreen({ navigationUI: 'hide' }).then(lock).catch(refused);
+      }
     };
     window.addEventListener('touchend', askScreen, true);
 
