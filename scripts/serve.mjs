@@ -1,12 +1,17 @@
 #!/usr/bin/env node
 // A small static file server for the browser build, on Node's standard
-// library only: node scripts/serve.mjs [--host H] [--port P] [DIR]
+// library only:
+//   node scripts/serve.mjs [--host H] [--port P] [--cert FILE --key FILE] [DIR]
 //
 // Serves DIR (default build/web/site) on 127.0.0.1 unless told otherwise;
 // --host 0.0.0.0 lets a phone on the same network in. --port 0 picks a free
-// port. Prints "serving DIR at http://HOST:PORT/" once it listens.
+// port. --cert and --key (PEM files, as scripts/https_cert.sh makes them)
+// serve it over https: a phone gets a secure page only so, and the game
+// installs and plays offline only on one. Prints "serving DIR at
+// http(s)://HOST:PORT/" once it listens.
 import { createServer } from 'node:http';
-import { createReadStream, promises as fs } from 'node:fs';
+import { createServer as createSecureServer } from 'node:https';
+import { createReadStream, readFileSync, promises as fs } from 'node:fs';
 import { networkInterfaces } from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
@@ -17,6 +22,7 @@ const TYPES = {
   '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.json': 'application/json; charset=utf-8',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.webp': 'image/webp',
@@ -30,19 +36,21 @@ const TYPES = {
 
 function usage(message) {
   if (message) process.stderr.write(`serve.mjs: ${message}\n`);
-  process.stderr.write('usage: node scripts/serve.mjs [--host HOST] [--port PORT] [DIR]\n');
+  process.stderr.write('usage: node scripts/serve.mjs [--host HOST] [--port PORT] [--cert FILE --key FILE] [DIR]\n');
   process.exit(64);
 }
 
 function parseArgs(argv) {
-  const o = { host: '127.0.0.1', port: 8080, dir: 'build/web/site' };
+  const o = { host: '127.0.0.1', port: 8080, dir: 'build/web/site', cert: null, key: null };
   let dirGiven = false;
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
-    if (a === '--host' || a === '--port') {
+    if (a === '--host' || a === '--port' || a === '--cert' || a === '--key') {
       const v = argv[++i];
       if (v === undefined) usage(`${a} needs a value`);
       if (a === '--host') o.host = v;
+      else if (a === '--cert') o.cert = v;
+      else if (a === '--key') o.key = v;
       else {
         if (!/^\d+$/.test(v) || Number(v) > 65535) usage(`not a port: ${v}`);
         o.port = Number(v);
@@ -56,6 +64,7 @@ function parseArgs(argv) {
       dirGiven = true;
     }
   }
+  if (!o.cert !== !o.key) usage('--cert and --key go together');
   return o;
 }
 
@@ -98,7 +107,15 @@ async function main() {
     usage(`no folder to serve at ${o.dir} (build it first: ./play --web)`);
   }
 
-  const server = createServer(async (req, res) => {
+  let tls = null;
+  if (o.cert) {
+    try {
+      tls = { cert: readFileSync(o.cert), key: readFileSync(o.key) };
+    } catch (e) {
+      usage(`cannot read the certificate or its key: ${e.message}`);
+    }
+  }
+  const handler = async (req, res) => {
     const send = (status, text) => {
       res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': Buffer.byteLength(text) });
       res.end(req.method === 'HEAD' ? undefined : text);
@@ -129,7 +146,13 @@ async function main() {
     const stream = createReadStream(found.file);
     stream.on('error', () => res.destroy());
     stream.pipe(res);
-  });
+  };
+  let server;
+  try {
+    server = tls ? createSecureServer(tls, handler) : createServer(handler);
+  } catch (e) {
+    usage(`not a certificate and key that go together: ${e.message}`);
+  }
   server.on('error', (e) => {
     process.stderr.write(`serve.mjs: cannot listen on ${o.host}:${o.port}: ${e.message}\n`);
     process.exit(1);
@@ -137,12 +160,13 @@ async function main() {
   server.listen(o.port, o.host, () => {
     const { port } = server.address();
     const shown = o.host.includes(':') ? `[${o.host}]` : o.host;
-    process.stdout.write(`serving ${root} at http://${shown}:${port}/\n`);
+    const scheme = tls ? 'https' : 'http';
+    process.stdout.write(`serving ${root} at ${scheme}://${shown}:${port}/\n`);
     if (o.host === '0.0.0.0' || o.host === '::') {
       // Where a phone on the same network finds it.
       for (const list of Object.values(networkInterfaces()))
         for (const a of list || [])
-          if (!a.internal && a.family === 'IPv4') process.stdout.write(`  from the network: http://${a.address}:${port}/\n`);
+          if (!a.internal && a.family === 'IPv4') process.stdout.write(`  from the network: ${scheme}://${a.address}:${port}/\n`);
     }
     process.stdout.write('Ctrl-C stops it.\n');
   });
