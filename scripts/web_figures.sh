@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Figures of the browser build: the served files' sizes gzipped, and the time
-# from navigation to the first drawn frame in headless Chromium on loopback,
-# next to a bare page that draws one WebGL frame from a tiny wasm module, in
-# the same run.   scripts/web_figures.sh [RUNS]   (default 5)
+# from navigation to the first drawn frame in headless Chromium on loopback:
+# a first visit with the service worker and with it blocked, a later visit
+# started from what the worker kept, and a bare page that draws one WebGL
+# frame from a tiny wasm module, in the same run.
+#   scripts/web_figures.sh [RUNS]   (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -30,6 +32,9 @@ row "escape-room.wasm" "$(sum_raw $site/escape-room.wasm)" "$(gz $site/escape-ro
 row "escape-room.js" "$(sum_raw $site/escape-room.js)" "$(gz $site/escape-room.js)"
 row "page (index.html, loader.js, files.json)" "$(sum_raw $site/index.html $site/loader.js $site/files.json)" \
   "$(sum_gz $site/index.html $site/loader.js $site/files.json)"
+mapfile -t icons < <(find "$site/icons" -type f | sort)
+row "app (manifest, ${#icons[@]} icons, sw.js)" "$(sum_raw "$site/manifest.webmanifest" "$site/sw.js" "${icons[@]}")" \
+  "$(sum_gz "$site/manifest.webmanifest" "$site/sw.js" "${icons[@]}")"
 row "assets, all ${#assets[@]} files" "$(sum_raw "${assets[@]}")" "$(sum_gz "${assets[@]}")"
 row "  of which fetched at every scale" "$(sum_raw "${common[@]}")" "$(sum_gz "${common[@]}")"
 row "  atlas pages at 1x (${#art1[@]})" "$(sum_raw "${art1[@]}")" "$(sum_gz "${art1[@]}")"
@@ -80,11 +85,15 @@ url=$(sed -n 's/^serving .* at \(http:[^ ]*\)$/\1/p' "$log")
 
 echo
 echo "Navigation to the first drawn frame, headless Chromium on loopback, 844 x 390 at 2x, $runs runs each:"
-node tests/web/first_frame.mjs "$runs" "game=${url}site/=escapeRoomFirstFrame" "bare=${url}figures/=bareFirstFrame" |
+node tests/web/first_frame.mjs "$runs" "game=${url}site/=escapeRoomFirstFrame" \
+    "noworker=${url}site/=escapeRoomFirstFrame=noworker" "again=${url}site/=escapeRoomFirstFrame=again" \
+    "bare=${url}figures/=bareFirstFrame" |
   while read -r name median min max; do
     case "$name" in
-      game) label="the game (to its start menu)" ;;
+      game) label="the game, first visit (to its start menu)" ;;
+      noworker) label="  the same, service worker blocked" ;;
+      again) label="  a later visit, from the worker's copy" ;;
       bare) label="bare page, one WebGL clear" ;;
     esac
-    printf '  %-30s median %6s ms   (min %s, max %s)\n' "$label" "$median" "$min" "$max"
+    printf '  %-42s median %6s ms   (min %s, max %s)\n' "$label" "$median" "$min" "$max"
   done

@@ -19,17 +19,24 @@ export function findChromium() {
   throw new Error('no chromium on PATH (Debian: apt-get install chromium), nor ER_CHROMIUM set');
 }
 
+const OPTIONS = () => ({
+  executablePath: findChromium(),
+  // Chromium refuses to start as root with its sandbox on.
+  chromiumSandbox: !(typeof process.getuid === 'function' && process.getuid() === 0),
+  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+    '--disable-quic', '--no-proxy-server', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    // As on a phone: no sound before the player touches the page.
+    '--autoplay-policy=user-gesture-required'],
+});
+
 export function launch() {
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  return chromium.launch({
-    executablePath: findChromium(),
-    // Chromium refuses to start as root with its sandbox on.
-    chromiumSandbox: !root,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-quic', '--no-proxy-server', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      // As on a phone: no sound before the player touches the page.
-      '--autoplay-policy=user-gesture-required'],
-  });
+  return chromium.launch(OPTIONS());
+}
+
+// A browser with a profile of its own in `dir` (what installing an app
+// needs: the shared browser's contexts are private windows), as one context.
+export function launchProfile(dir, context = PHONE) {
+  return chromium.launchPersistentContext(dir, { ...OPTIONS(), ...context });
 }
 
 // A phone held landscape.

@@ -4,6 +4,7 @@
 // exits non-zero when any failed.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { appTests } from './app_test.mjs';
 import { launch } from './browser.mjs';
 import { codeBoxTests } from './code_box_test.mjs';
 import { gameTests } from './game_test.mjs';
@@ -34,6 +35,7 @@ try {
   textInputTests(env);
   codeBoxTests(env);
   onlineTests(env);
+  appTests(env);
   failed = await runAll(only);
 } catch (e) {
   console.log(`the tests could not run: ${e.stack || e}`);

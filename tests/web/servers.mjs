@@ -14,7 +14,7 @@ export function startServe(script, dir, extra = []) {
     const timer = setTimeout(() => { child.kill(); reject(new Error(`serve.mjs did not start: ${err}`)); }, 10000);
     child.stdout.on('data', (d) => {
       out += d;
-      const m = /at (http:\/\/\S+)/.exec(out);
+      const m = /at (https?:\/\/\S+)/.exec(out);
       if (m) {
         clearTimeout(timer);
         resolve({ url: m[1], child, close: () => new Promise((r) => { child.once('exit', r); child.kill(); }) });
@@ -26,7 +26,33 @@ export function startServe(script, dir, extra = []) {
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.json': 'application/json', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webp': 'image/webp', '.ogg': 'audio/ogg', '.ttf': 'font/ttf' };
+  '.png': 'image/png', '.webp': 'image/webp', '.ogg': 'audio/ogg', '.ttf': 'font/ttf',
+  '.webmanifest': 'application/manifest+json' };
+
+// A site's folder served as it is, on one address for its whole life, with
+// the folder behind it swapped by `use(dir)`: a new build under the same
+// address. Every request path is noted in `seen`.
+export async function startPlainSite(dir) {
+  let root = dir;
+  const seen = [];
+  const server = createServer(async (req, res) => {
+    const p = new URL(req.url, 'http://x').pathname;
+    seen.push(p);
+    const rel = p.endsWith('/') ? `${p.slice(1)}index.html` : p.slice(1);
+    let body;
+    if (rel.split('/').includes('..')) { res.writeHead(404); return res.end(); }
+    try { body = await fs.readFile(path.join(root, rel)); } catch { res.writeHead(404); return res.end(); }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(rel)] || 'application/octet-stream',
+      'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+    res.end(body);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`, seen,
+    use: (d) => { root = d; },
+    close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+  };
+}
 
 // The site with `settings` merged into its settings.json, and `routes`
 // (path -> handler(req, res)) for the game's outside requests. Every request
