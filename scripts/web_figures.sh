@@ -90,10 +90,15 @@ node tests/web/first_frame.mjs "$runs" "game=${url}site/=escapeRoomFirstFrame" \
     "bare=${url}figures/=bareFirstFrame" |
   while read -r name median min max; do
     case "$name" in
-      game) label="the game, first visit (to its start menu)" ;;
-      noworker) label="  the same, service worker blocked" ;;
-      again) label="  a later visit, from the worker's copy" ;;
+      game) label="the game, first visit: its first frame" ;;
+      game.drawn) label="  its start menu fully drawn" ;;
+      game.kept) label="  the whole site kept for offline play" ;;
+      noworker) label="the same, service worker blocked: first frame" ;;
+      noworker.drawn) label="  its start menu fully drawn" ;;
+      again) label="a later visit, from the worker's copy: first frame" ;;
+      again.drawn) label="  its start menu fully drawn" ;;
       bare) label="bare page, one WebGL clear" ;;
+      *) label=$name ;;
     esac
-    printf '  %-42s median %6s ms   (min %s, max %s)\n' "$label" "$median" "$min" "$max"
+    printf '  %-52s median %6s ms   (min %s, max %s)\n' "$label" "$median" "$min" "$max"
   done

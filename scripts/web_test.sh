@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 
 scripts/web.sh --build-only
-er_install chromium
+er_install chromium openssl  # openssl: the https test makes a certificate
 command -v npm >/dev/null || er_install npm
 
 echo "== browser tests"
