@@ -55,8 +55,15 @@ void ButtonPanel::attached() {
   frame(1, [this] { setUp(); });
 }
 
+// The panel's lamp lights once the right buttons have been pressed, so a player
+// who found them sees that the panel took them.
+void ButtonPanel::showLamp() {
+  if (rt::Clip* lamp = clipAt("lamp")) lamp->gotoAndStop(room::store().clrclkClue ? 2 : 1);
+}
+
 void ButtonPanel::setUp() {
   clip().stop();
+  showLamp();
   for (int n = 1; n <= 6; ++n) {
     rt::Clip* button = clipAt("n" + std::to_string(n));
     if (!button) continue;
@@ -72,6 +79,7 @@ void ButtonPanel::press(int n) {
   room::MyVar& s = room::store();
   s.flag(room::Family::Clk, n) = true;
   if (s.Clk2 && s.Clk3 && s.Clk5) s.clrclkClue = true;
+  showLamp();
 }
 
 void bindClueSources(rt::Behaviours& b) {

@@ -61,6 +61,7 @@ class ButtonPanel : public rt::Behaviour {
  private:
   void setUp();
   void press(int n);
+  void showLamp();
 };
 
 void bindClueSources(rt::Behaviours& b);

@@ -61,6 +61,13 @@ void Lock::setUp() {
     }
     return;
   }
+  // A lock that waits for another (the dial board for the wheels beside it)
+  // shows its latch barred until it can open.
+  if (rt::Clip* latch = clipAt("latch")) {
+    bool free = true;
+    for (auto clue : row_->clue) free = free && s.*clue;
+    latch->gotoAndStop(free ? 2 : 1);
+  }
   for (int k = 1; k <= row_->wheels; ++k) {
     Wheel* w = wheel(k);
     if (!w) continue;

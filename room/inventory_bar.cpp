@@ -1,5 +1,7 @@
 #include "inventory_bar.h"
 
+#include <cmath>
+
 #include "core/runtime.h"
 #include "items.h"
 #include "room_clip.h"
@@ -91,8 +93,12 @@ void InventoryBar::invSetupFun() {
     rt::Node* a = room_.child(name);
     if (!a) return;
     a->setButtonMode(true);
-    room_.on(*a, rt::EventType::Press, press, [this, moving](rt::Event&) { invMoveNum = moving; });
-    room_.on(*a, rt::EventType::Release, release, [this](rt::Event&) { invMoveNum = 0; });
+    room_.on(*a, rt::EventType::Press, press, [this, moving](rt::Event&) {
+      invMoveNum = moving;
+      comeToRest_ = 0;
+      pressedAt_ = barCount() >= 1 ? at(1)->x() : 0;
+    });
+    room_.on(*a, rt::EventType::Release, release, [this](rt::Event&) { arrowReleased(); });
   };
   arrow("Larrow", "invLeftMoves", "invLeftStop", 1);
   arrow("Rarrow", "invRightMoves", "invRightStop", 2);
@@ -140,9 +146,32 @@ void InventoryBar::invSpliceFun(rt::Node* it) {
   }
 }
 
+// A row let go between two slots, or tapped without moving, steps on to the
+// next slot in its direction: no item is left half across a slot's frame, and a
+// tap on an arrow moves the row one slot. The holds scroll as before.
+void InventoryBar::arrowReleased() {
+  const int moving = invMoveNum;
+  invMoveNum = 0;
+  if (moving == 0 || barCount() < 4) return;
+  const double x = at(1)->x();
+  const double offset = x - kFirstSlot * std::floor(x / kFirstSlot);  // where it stands between two slots
+  const bool aligned = std::abs(offset) < 1e-6 || std::abs(offset - kSpacing) < 1e-6;
+  if (aligned && x != pressedAt_) return;  // it moved and rests on a slot already
+  comeToRest_ = moving;
+}
+
 void InventoryBar::invMoveFun() {
   const int n = barCount();
   if (n < 4) return;
+  if (comeToRest_ != 0) {
+    const double step = comeToRest_ == 1 ? kStep : -kStep;
+    const bool free = comeToRest_ == 1 ? at(1)->x() < kFirstSlot : at(n)->x() > kLastSlot;
+    if (free)
+      for (int k = 1; k <= n; ++k) at(k)->setX(at(k)->x() + step);
+    const double r = std::fmod(at(1)->x(), kSpacing);
+    if (!free || std::abs(r) < 1e-6 || std::abs(std::abs(r) - kSpacing) < 1e-6) comeToRest_ = 0;
+    return;
+  }
   if (invMoveNum == 1 && at(1)->x() < kFirstSlot) {
     for (int k = 1; k <= n; ++k) at(k)->setX(at(k)->x() + kStep);
     if (at(1)->x() >= kFirstSlot) {

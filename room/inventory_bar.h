@@ -53,9 +53,12 @@ class InventoryBar {
 
  private:
   void setArrowAlpha(double a);
+  void arrowReleased();
   rt::Node* at(int k) const { return andInvArray[static_cast<size_t>(k)]; }
 
   RoomClip& room_;
+  int comeToRest_ = 0;     // after a release: the direction it steps on to the next slot
+  double pressedAt_ = 0;   // the first item's x when the arrow was pressed
 };
 
 }  // namespace room

@@ -137,5 +137,8 @@ TEST(Clues, ThePanelSetsItsClueOnceButtonsTwoThreeAndFiveWereTapped) {
       }
     }
     EXPECT_EQ(store().clrclkClue, c.clue);
+    EXPECT_EQ(w.clipIn("buttonPanel.lamp")->currentFrame(), c.clue ? 2 : 1) << "the lamp shows the panel took them";
+    w.enter("f40");
+    EXPECT_EQ(w.clipIn("buttonPanel.lamp")->currentFrame(), c.clue ? 2 : 1) << "and shows it again on the next visit";
   }
 }

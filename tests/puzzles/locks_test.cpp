@@ -244,3 +244,14 @@ TEST(Locks, ADialComingHomeToItsFirstFrameComparesNothingThere) {
   }
   EXPECT_TRUE(store().Check2);
 }
+
+TEST(Locks, TheDialBoardShowsItsLatchBarredUntilTheWheelsBesideItAreOpen) {
+  const std::string latch = std::string(fixture::placeOf("Symbol14_639").path) + ".latch";
+  PuzzleRoomWorld w;
+  w.enter("f24");
+  EXPECT_EQ(w.clipIn(latch)->currentFrame(), 1) << "barred while the five wheels are shut";
+  store().Check3 = true;
+  w.enter("f2");
+  w.enter("f24");
+  EXPECT_EQ(w.clipIn(latch)->currentFrame(), 2) << "free once they are open";
+}

@@ -112,7 +112,9 @@ inline void definePuzzleArt(rt::Library& lib) {
     d.stops = {1, 2};
     lib.addSymbol(std::move(d));
   }
-  lib.addSymbol(lockSymbol("Symbol14_639", 5, "Symbol66copy3_641", 1));
+  // Latches and lamps: a barred look on frame 1, a free or lit one on frame 2.
+  lib.addSymbol(SymbolBuilder("Signal").frames(2).stopAt(1).stopAt(2).shape({0, 0, 20, 20}, 0xFFFFCC00, "", 1, 2).build());
+  lib.addSymbol(lockSymbol("Symbol14_639", 5, "Symbol66copy3_641", 1, {{"Signal", "latch", 1, 1}}));
   lib.addSymbol(SymbolBuilder("BoardHost").frames(2).stopAt(1).stopAt(2)
                     .layer("board").clip("Symbol14_639", "dialBoard", 1, 1)
                     .layer("box").clip("Box", "cardBox2", 2, 2).at(2, {.x = 60, .y = 60})
@@ -204,6 +206,7 @@ inline void definePuzzleArt(rt::Library& lib) {
     SymbolBuilder p("Symbol202_773");
     for (int n = 1; n <= 6; ++n)
       p.layer("n" + std::to_string(n)).clip("PanelButton", "n" + std::to_string(n), 1, 1).at(1, {.x = 60.0 + 70 * (n - 1), .y = 60});
+    p.layer("lamp").clip("Signal", "lamp", 1, 1).at(1, {.x = 250, .y = 10});
     lib.addSymbol(p.build());
   }
 }

@@ -236,6 +236,43 @@ TEST(Room, BarPositionsAndArrows) {
   EXPECT_EQ(w.barXs(), (std::vector<double>{100, 200, 300, 400}));
 }
 
+TEST(Room, TheBarsArrowsMoveTheRowSlotBySlot) {
+  RoomWorld w;
+  w.setUpBar();
+  for (int i = 0; i < 7; ++i) w.collect(room::kItemNames[static_cast<size_t>(i)]);
+  ASSERT_EQ(w.barXs(), (std::vector<double>{-200, -100, 0, 100, 200, 300, 400}));
+  auto press = [&](const char* arrow) {
+    w.rt.touchDown(w.centre(*w.node(std::string("gameAll.games.") + arrow)));
+    w.rt.turn(w.rt.now());
+  };
+  auto release = [&](const char* arrow) {
+    w.rt.touchUp(w.centre(*w.node(std::string("gameAll.games.") + arrow)));
+    w.rt.turn(w.rt.now());
+  };
+  // A tap moves the row one slot to the right.
+  press("Larrow");
+  release("Larrow");
+  w.rt.advanceTo(w.rt.now() + 12 * rt::kFrameMs);
+  EXPECT_EQ(w.barXs(), (std::vector<double>{-100, 0, 100, 200, 300, 400, 500}));
+  // Let go half way between two slots, the row comes to rest on the next one.
+  press("Larrow");
+  w.rt.advanceTo(w.rt.now() + 4.5 * rt::kFrameMs);
+  release("Larrow");
+  w.rt.advanceTo(w.rt.now() + 12 * rt::kFrameMs);
+  EXPECT_EQ(w.barXs(), (std::vector<double>{0, 100, 200, 300, 400, 500, 600}));
+  // At its end a tap changes nothing; the other arrow goes back.
+  press("Larrow");
+  release("Larrow");
+  press("Larrow");
+  release("Larrow");
+  w.rt.advanceTo(w.rt.now() + 30 * rt::kFrameMs);
+  EXPECT_EQ(w.barXs(), (std::vector<double>{100, 200, 300, 400, 500, 600, 700}));
+  press("Rarrow");
+  release("Rarrow");
+  w.rt.advanceTo(w.rt.now() + 12 * rt::kFrameMs);
+  EXPECT_EQ(w.barXs(), (std::vector<double>{0, 100, 200, 300, 400, 500, 600}));
+}
+
 TEST(Room, PressingAnItemOpensItsWindowOrStartsADrag) {
   struct Case {
     const char* item;
