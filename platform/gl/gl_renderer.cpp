@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "gl_shaders.h"
+#include "render/damage.h"
 #include "render/pixel_rules.h"
 
 namespace rt {
@@ -106,11 +107,21 @@ struct GlRenderer::Impl {
     GLuint fbo = 0;
     bool busy = false;
   };
-  // Where drawing goes now: the window or a layer, covering `area`.
+  // Where drawing goes now: the window or a layer, covering `area`, of which
+  // only `clip` is drawn (the window's damage; all of a layer).
   struct Target {
     Layer* layer = nullptr;  // null: the window
     Box area;
     const RenderCommand* begin = nullptr;
+    Box clip;
+  };
+  // The window's last frame in a texture of its own: a frame that changes a
+  // little of it is drawn there, clipped to what changed, and shown whole.
+  struct Kept {
+    Tex tex;
+    GLuint fbo = 0;
+    bool valid = false;   // holds the last frame drawn
+    bool broken = false;  // this GPU cannot draw into it: every frame is drawn whole
   };
 
   // The drawing program, plain or blending by difference.
@@ -129,7 +140,17 @@ struct GlRenderer::Impl {
   GLuint white = 0;
   GLint maxTexture = 2048;
   GLint screenFbo = 0;
+  GLint windowFbo = 0;  // where the window target draws: the screen or the kept frame
   bool screenHasAlpha = false;
+  Kept kept;
+  GLuint blitProgram = 0;
+  GLint blitTex = -1;
+  // What the last frame drew, to find what the next one changes.
+  RenderList last;
+  int lastW = 0, lastH = 0;
+  uint32_t lastBackground = 0;
+  bool lastKnown = false;
+  std::vector<uint64_t> sentSinceLast;  // textures whose pixels went up since it
   Tex scratch[2];  // copies of the pixels below a difference: window (maybe RGB), layers (RGBA)
   std::unordered_map<uint64_t, Cached> textures;
   std::vector<std::unique_ptr<Layer>> layers;
@@ -137,6 +158,7 @@ struct GlRenderer::Impl {
   std::vector<Vertex> batch;
   GLuint batchTexture = 0;
   uint64_t frame = 0;
+  std::string header;  // the #version line of this context's shaders
   bool warnedSize = false, warnedLayer = false;
 
   explicit Impl(Stats& s) : stats(s) {}
@@ -149,7 +171,7 @@ struct GlRenderer::Impl {
 #else
     bool es = std::strstr(v, "OpenGL ES") != nullptr;
 #endif
-    std::string header = es ? "#version 100\n" : "#version 120\n";
+    header = es ? "#version 100\n" : "#version 120\n";
     auto draw = [&](Draw& d, const std::string& defines, const char* name) {
       d.program = link(header + defines, gl::kDrawVertex, gl::kDrawFragment, name, {"aPos", "aUv", "aClamp", "aMul", "aOff"});
       d.proj = glGetUniformLocation(d.program, "uProj");
@@ -208,6 +230,9 @@ struct GlRenderer::Impl {
     for (Draw* d : {&plain, &difference})
       if (d->program) glDeleteProgram(d->program);
     if (blurProgram) glDeleteProgram(blurProgram);
+    if (blitProgram) glDeleteProgram(blitProgram);
+    if (kept.fbo) glDeleteFramebuffers(1, &kept.fbo);
+    if (kept.tex.name) glDeleteTextures(1, &kept.tex.name);
   }
 
   static GLuint newTexture(int w, int h, GLenum format, GLint filter, const void* pixels) {
@@ -255,6 +280,7 @@ struct GlRenderer::Impl {
     }
     c.version = t.version;
     ++stats.uploads;
+    sentSinceLast.push_back(t.id);
     batchTexture = 0;  // binding changed under the batch
     return &c.tex;
   }
@@ -294,8 +320,13 @@ struct GlRenderer::Impl {
       glEnable(GL_SCISSOR_TEST);
       glScissor(0, 0, t.area.width(), t.area.height());
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
-      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFbo));
+      if (t.clip.x0 > t.area.x0 || t.clip.y0 > t.area.y0 || t.clip.x1 < t.area.x1 || t.clip.y1 < t.area.y1) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(t.clip.x0, t.area.height() - t.clip.y1, t.clip.width(), t.clip.height());
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
     }
     glViewport(0, 0, t.area.width(), t.area.height());
     useProgramForDrawing(plain);
@@ -444,7 +475,7 @@ struct GlRenderer::Impl {
 
   // Draws one command through whatever it needs for its blend mode.
   void command(const RenderCommand& c, const Tex* tex) {
-    Box box = commandBox(c).intersect(targets.back().area);
+    Box box = commandBox(c).intersect(targets.back().clip);
     if (box.empty()) return;
     if (c.blend != BlendMode::Difference) {
       if (tex) quadOf(*tex, c);
@@ -505,7 +536,7 @@ struct GlRenderer::Impl {
     int mx, my;
     glowMargin(c, mx, my);
     // Content just outside the visible area still glows into it.
-    Box area = extent.intersect(targets.back().area.grow(mx, my));
+    Box area = extent.intersect(targets.back().clip.grow(mx, my));
     area.x1 = std::min(area.x1, area.x0 + static_cast<int>(maxTexture));
     area.y1 = std::min(area.y1, area.y0 + static_cast<int>(maxTexture));
     if (area.empty()) {
@@ -522,7 +553,7 @@ struct GlRenderer::Impl {
       bindTarget();
       return;
     }
-    targets.push_back({l, area, &c});
+    targets.push_back({l, area, &c, area});
     bindTarget();
     ++stats.layers;
   }
@@ -673,40 +704,133 @@ struct GlRenderer::Impl {
 
   // --- a frame ---
 
+  // The kept frame at the window's size; false where this GPU cannot draw into it.
+  bool ensureKept(int width, int height) {
+    if (kept.broken) return false;
+    if (kept.fbo && kept.tex.texW == width && kept.tex.texH == height) return true;
+    if (!blitProgram) {
+      try {
+        blitProgram = link(header, gl::kBlitVertex, gl::kBlitFragment, "frame", {"aPos"});
+      } catch (const GlError&) {
+        kept.broken = true;
+        return false;
+      }
+      blitTex = glGetUniformLocation(blitProgram, "uTex");
+    }
+    if (kept.fbo) glDeleteFramebuffers(1, &kept.fbo);
+    if (kept.tex.name) glDeleteTextures(1, &kept.tex.name);
+    kept = {};
+    kept.tex = {newTexture(width, height, GL_RGBA, GL_NEAREST, nullptr), width, height};
+    glGenFramebuffers(1, &kept.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.tex.name, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+    if (!complete) {
+      glDeleteFramebuffers(1, &kept.fbo);
+      glDeleteTextures(1, &kept.tex.name);
+      kept = {};
+      kept.broken = true;
+    }
+    return complete;
+  }
+
+  void showKept(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glViewport(0, 0, width, height);
+    glUseProgram(blitProgram);
+    glUniform1i(blitTex, 0);
+    const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, kept.tex.name);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glEnable(GL_BLEND);
+    batchTexture = 0;
+  }
+
+  static int64_t area(const Box& b) { return b.empty() ? 0 : static_cast<int64_t>(b.width()) * b.height(); }
+
+  // Whether the GPU's copy of a texture is newer than the last frame's.
+  bool changedSinceLast(const Texture* t) const {
+    if (std::find(sentSinceLast.begin(), sentSinceLast.end(), t->id) != sentSinceLast.end()) return true;
+    auto it = textures.find(t->id);
+    return it == textures.end() || it->second.version != t->version || it->second.tex.texW != t->width ||
+           it->second.tex.texH != t->height;
+  }
+
   void draw(const RenderList& list, int width, int height, uint32_t background) {
     ++frame;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
     GLint alphaBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     screenHasAlpha = alphaBits > 0;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    targets.clear();
-    targets.push_back({nullptr, {0, 0, width, height}, nullptr});
-    bindTarget();
-    glClearColor(static_cast<float>((background >> 16) & 0xFF) / 255.0f,
-                 static_cast<float>((background >> 8) & 0xFF) / 255.0f, static_cast<float>(background & 0xFF) / 255.0f,
-                 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    batchTexture = 0;
 
-    const std::vector<RenderCommand>& cmds = list.commands();
-    for (size_t i = 0; i < cmds.size(); ++i) {
-      const RenderCommand& c = cmds[i];
-      switch (c.kind) {
-        case Kind::Quad:
-          if (c.texture)
-            if (const Tex* t = upload(*c.texture)) command(c, t);
-          break;
-        case Kind::Fill: command(c, nullptr); break;
-        case Kind::BeginGroup: beginGroup(cmds, i); break;
-        case Kind::EndGroup: endGroup(); break;
+    // A frame that changes less than half the window is drawn into the kept
+    // frame where it changed (the first such frame whole), then shown; others
+    // are drawn straight into the window.
+    const Box whole{0, 0, width, height};
+    Box damage = whole;
+    if (lastKnown && lastW == width && lastH == height && lastBackground == background)
+      damage = pixels::damage(last.commands(), list.commands(), [this](const Texture* t) { return changedSinceLast(t); })
+                   .intersect(whole);
+    if (damage.empty()) damage = {};
+    const bool keep = area(damage) * 2 < area(whole) && ensureKept(width, height);
+    if (keep && !kept.valid) damage = whole;
+    windowFbo = keep ? static_cast<GLint>(kept.fbo) : screenFbo;
+    if (!keep) damage = whole;
+
+    stats.redrawn = area(damage);
+    if (!damage.empty()) {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      targets.clear();
+      targets.push_back({nullptr, whole, nullptr, damage});
+      bindTarget();
+      glClearColor(static_cast<float>((background >> 16) & 0xFF) / 255.0f,
+                   static_cast<float>((background >> 8) & 0xFF) / 255.0f,
+                   static_cast<float>(background & 0xFF) / 255.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      batchTexture = 0;
+
+      const std::vector<RenderCommand>& cmds = list.commands();
+      for (size_t i = 0; i < cmds.size(); ++i) {
+        const RenderCommand& c = cmds[i];
+        switch (c.kind) {
+          case Kind::Quad:
+            if (c.texture)
+              if (const Tex* t = upload(*c.texture)) command(c, t);
+            break;
+          case Kind::Fill: command(c, nullptr); break;
+          case Kind::BeginGroup: beginGroup(cmds, i); break;
+          case Kind::EndGroup: endGroup(); break;
+        }
       }
+      while (targets.size() > 1) endGroup();
+      flush();
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      // Nothing changed where it shows; the textures are still in use.
+      for (const RenderCommand& c : list.commands())
+        if (c.texture)
+          if (auto it = textures.find(c.texture->id); it != textures.end()) it->second.lastUsed = frame;
     }
-    while (targets.size() > 1) endGroup();
-    flush();
+    if (keep) showKept(width, height);
+    kept.valid = keep;
+    windowFbo = screenFbo;
+    last = list;
+    lastW = width;
+    lastH = height;
+    lastBackground = background;
+    lastKnown = true;
+    sentSinceLast.clear();
     if (frame % 60 == 0) evict();
     stats.cachedTextures = textures.size();
   }
@@ -723,6 +847,7 @@ bool GlRenderer::prepare(const RenderList& list, size_t budgetBytes) {
 
 void GlRenderer::drawFrame(const RenderList& list, int width, int height, uint32_t background) {
   stats_.drawCalls = stats_.uploads = stats_.layers = 0;
+  stats_.redrawn = 0;
   if (width <= 0 || height <= 0) return;
   impl_->draw(list, width, height, background);
 }

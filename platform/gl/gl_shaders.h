@@ -1,5 +1,5 @@
 #pragma once
-// The renderer's two shader programs, in the GLSL that OpenGL ES 2, WebGL 1
+// The renderer's shader programs, in the GLSL that OpenGL ES 2, WebGL 1
 // and desktop GL 2.1 all accept once the right #version line is put in front
 // (precision statements only where GL_ES is defined).
 
@@ -126,6 +126,29 @@ void main() {
   }
   gl_FragColor = vec4(sum * uNorm);
 }
+)";
+
+// Shows the kept frame: a quad over the whole window, one texel per pixel.
+inline constexpr const char* kBlitVertex = R"(
+attribute vec2 aPos;
+varying vec2 vUv;
+void main() {
+  vUv = aPos * 0.5 + 0.5;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBlitFragment = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+uniform sampler2D uTex;
+varying vec2 vUv;
+void main() { gl_FragColor = texture2D(uTex, vUv); }
 )";
 
 }  // namespace rt::gl

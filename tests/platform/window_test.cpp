@@ -372,6 +372,85 @@ TEST(GlRenderer, BatchesByTextureAndUploadsOnlyChanges) {
   EXPECT_EQ(px, (std::vector<uint8_t>{255, 255, 255, 255}));
 }
 
+// A frame that changes a little is drawn only there, over the last frame kept,
+// and must show exactly what drawing it whole shows.
+TEST(GlRenderer, RedrawsOnlyWhatChangedAndShowsWhatAWholeFrameShows) {
+  REQUIRE_DISPLAY();
+  const rt::Texture tex = pixels::texture(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0x80FF8000, 0xFFFFFFFF});
+  using rt::BlendMode;
+  using rt::Matrix;
+  rt::ColorTransform half, quarter;
+  half.alphaMultiplier = 0.5;
+  quarter.alphaMultiplier = 0.25;
+  // A scene with a glow in a group, a difference and a fade, and what changes in it.
+  auto scene = [&](double x, double glowX, const rt::ColorTransform& fade, uint32_t diffColor, bool extra) {
+    rt::RenderList l = pixels::list({
+        pixels::fill({0, 0, 64, 20}, 0xFF806040),
+        pixels::quad(tex, Matrix::fromTransform(x, 2, 3, 3, 0)),
+        pixels::beginGroup(), glowing(4, 2, 0x00FFFF), pixels::fill({glowX, 26, 6, 6}, 0xFFFFFF00),
+        pixels::endGroup(), pixels::fill({20, 36, 6, 6}, 0xFF0000FF), pixels::endGroup(),
+        colored(pixels::beginGroup(), fade), pixels::fill({44, 24, 10, 10}, 0xFF00FF00), pixels::endGroup(),
+        colored(pixels::fill({30, 4, 8, 8}, diffColor), {}, BlendMode::Difference),
+    });
+    if (extra) l.push(pixels::fill({56, 40, 4, 4}, 0xFFFFFFFF));
+    return l;
+  };
+  struct Step {
+    const char* name;
+    rt::RenderList list;
+  };
+  const Step steps[] = {
+      {"the first frame", scene(2, 6, half, 0xFFFFFFFF, false)},
+      {"the first change, drawn whole into the kept frame", scene(2, 7, half, 0xFFFFFFFF, false)},
+      {"a sprite moves under a difference", scene(28, 7, half, 0xFFFFFFFF, false)},
+      {"a glow's content moves inside a group", scene(28, 9, half, 0xFFFFFFFF, false)},
+      {"a fade goes on", scene(28, 9, quarter, 0xFFFFFFFF, false)},
+      {"the difference changes colour", scene(28, 9, quarter, 0xFF40C0FF, false)},
+      {"one more command at the end", scene(28, 9, quarter, 0xFF40C0FF, true)},
+      {"and it goes again", scene(28, 9, quarter, 0xFF40C0FF, false)},
+      {"nothing changes", scene(28, 9, quarter, 0xFF40C0FF, false)},
+  };
+  for (auto api : {rt::WindowOptions::Api::Es, rt::WindowOptions::Api::Desktop}) {
+    rt::SdlWindow window(small(api));
+    int w = 0, h = 0;
+    window.drawableSize(w, h);
+    rt::GlRenderer gl;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const Step& step = steps[i];
+      SCOPED_TRACE(std::string(step.name) + (api == rt::WindowOptions::Api::Es ? " (ES)" : " (desktop GL)"));
+      gl.drawFrame(step.list, w, h, kBackground);
+      const int64_t redrawn = gl.stats().redrawn;
+      std::vector<uint8_t> kept = gl.readPixels(0, 0, w, h, h);
+      rt::GlRenderer whole;
+      whole.drawFrame(step.list, w, h, kBackground);
+      EXPECT_EQ(whole.stats().redrawn, int64_t{w} * h);
+      EXPECT_EQ(kept, whole.readPixels(0, 0, w, h, h));
+      if (i < 2) {
+        EXPECT_EQ(redrawn, int64_t{w} * h);
+      } else if (i + 1 < std::size(steps)) {
+        EXPECT_GT(redrawn, 0);
+        EXPECT_LT(redrawn, int64_t{w} * h / 2);
+      } else {
+        EXPECT_EQ(redrawn, 0);
+      }
+    }
+
+    // New pixels under an unchanged list show; so does a frame of another size.
+    rt::Texture b = pixels::canvas(4, 4, 0xFF00FF00);
+    rt::RenderList one = pixels::list({pixels::fill({0, 0, 64, 48}, 0xFF102030), pixels::quad(b, Matrix::translation(8, 8))});
+    gl.drawFrame(one, w, h, kBackground);
+    gl.drawFrame(one, w, h, kBackground);
+    pixels::put(b, 1, 1, 0xFFFFFFFF);
+    ++b.version;
+    gl.drawFrame(one, w, h, kBackground);
+    EXPECT_EQ(gl.stats().redrawn, 16);
+    EXPECT_EQ(gl.readPixels(9, 9, 1, 1, h), (std::vector<uint8_t>{255, 255, 255, 255}));
+    gl.drawFrame(one, w, h, kBackground);
+    gl.drawFrame(one, w - 8, h - 8, kBackground);
+    EXPECT_EQ(gl.stats().redrawn, int64_t{w - 8} * (h - 8));
+  }
+}
+
 namespace {
 
 void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
