@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/node.h"
+#include "core/render_tree.h"
 #include "render/bitmap.h"
 
 namespace puzzles {
@@ -57,6 +58,16 @@ rt::Rect HitTest::complexIntersectionRectangle(const rt::Node& target1, const rt
   r.x += hit.x;
   r.y += hit.y;
   return r;
+}
+
+void HitTest::readAhead(const rt::Node& target) {
+  rt::RenderList list;
+  rt::buildRenderList(target, list, {});
+  for (const rt::RenderCommand& c : list.commands())
+    if (c.texture) {
+      c.texture->keepOnCpu();
+      c.texture->fetch();
+    }
 }
 
 rt::Matrix HitTest::getDrawMatrix(const rt::Node& target, const rt::Rect& hitRectangle, double accurracy) {

@@ -46,6 +46,11 @@ class HitTest {
   static rt::Rect complexIntersectionRectangle(const rt::Node& target1, const rt::Node& target2,
                                                double accurracy = 1);
 
+  // Asks for the pixels `target` draws from, without waiting, and keeps them
+  // once here: a board that tests its pieces calls it when it is set up, so
+  // that no test waits for a page to be decoded on the game's thread.
+  static void readAhead(const rt::Node& target);
+
  protected:
   // The matrix that draws `target` into the test bitmap of `hitRectangle`.
   static rt::Matrix getDrawMatrix(const rt::Node& target, const rt::Rect& hitRectangle, double accurracy);

@@ -56,6 +56,8 @@ void TileSwapBoard::setUp() {
     selected_[static_cast<size_t>(k - 1)] = false;
     ind_[static_cast<size_t>(k - 1)] = p->parent()->childIndex(p);
     onTap(*p, "pieceTap", [this, k] { tap(k); });
+    HitTest::readAhead(*p);
+    if (rt::Node* m = marker(k)) HitTest::readAhead(*m);
   }
 }
 

@@ -32,6 +32,10 @@ struct Texture {
     virtual bool reloadable() const { return true; }
   };
   std::shared_ptr<Source> source;
+  // The CPU draws from these pixels too (the compositor: the pixel-exact
+  // overlap test, the hints' pictures): once here they stay, so that drawing
+  // there again never waits for the page to be decoded on the game's thread.
+  bool keptOnCpu = false;
 
   bool hasPixels() const { return !rgba.empty(); }
   // Asks for the pixels without waiting; true when they are here.
@@ -43,9 +47,12 @@ struct Texture {
     if (hasPixels() || !source) return;
     source->wait(const_cast<Texture&>(*this));
   }
-  // A renderer holds the pixels: the copy here goes when it can come again.
+  // The CPU draws from the pixels: once here they stay.
+  void keepOnCpu() const { const_cast<Texture&>(*this).keptOnCpu = true; }
+  // A renderer holds the pixels: the copy here goes when it can come again
+  // and the CPU does not draw from it.
   void release() const {
-    if (!source || !source->reloadable()) return;
+    if (!source || !source->reloadable() || keptOnCpu) return;
     auto& self = const_cast<Texture&>(*this);
     self.rgba.clear();
     self.rgba.shrink_to_fit();

@@ -395,7 +395,10 @@ void drawQuadPaint(const RenderCommand& c, const Region& r, const Surface& dst, 
 
 void drawQuad(const RenderCommand& c, const Surface& dst, Paint& paint) {
   const Texture* tex = c.texture;
-  if (tex) tex->ensureLoaded();  // drawing on the CPU needs the pixels now
+  if (tex) {
+    tex->keepOnCpu();
+    tex->ensureLoaded();  // drawing on the CPU needs the pixels now
+  }
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
       tex->rgba.size() != static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
     return;

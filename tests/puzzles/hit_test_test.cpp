@@ -9,6 +9,7 @@
 
 #include "core/graphic.h"
 #include "core/node.h"
+#include "core/texture.h"
 #include "puzzles/hit_test.h"
 #include "support/pixels.h"
 
@@ -154,4 +155,84 @@ TEST(HitTest, AMovedAndScaledRootKeepsTheAnswerInItsOwnUnits) {
   rt::Node& b = board.add(square(29, 19, 10));
   EXPECT_EQ(HitTest::intersectionRectangle(a, b), (Rect{29, 19, 1, 1}));
   EXPECT_EQ(HitTest::complexIntersectionRectangle(a, b), (Rect{29, 19, 1, 1}));
+}
+
+namespace {
+
+// An atlas page that counts how it is brought: asked for without waiting, a
+// decoding starts and its pixels come at the next ask (a worker decodes it);
+// waited for, the game's thread waits for them (the hitch).
+struct CountingPage : rt::Texture::Source {
+  int decodings = 0, waits = 0;
+  bool decoding = false;
+  bool fetch(rt::Texture& t) override {
+    if (!decoding) {
+      decoding = true;
+      ++decodings;
+      return false;
+    }
+    decoding = false;
+    fill(t);
+    return true;
+  }
+  bool wait(rt::Texture& t) override {
+    ++waits;
+    decodings += decoding ? 0 : 1;
+    decoding = false;
+    fill(t);
+    return true;
+  }
+  static void fill(rt::Texture& t) { t.rgba.assign(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4, 255); }
+};
+
+struct Page {
+  std::shared_ptr<CountingPage> source = std::make_shared<CountingPage>();
+  rt::Texture texture;
+  rt::Graphic graphic;
+  Page() {
+    texture.id = rt::Texture::nextId();
+    texture.width = texture.height = 10;
+    texture.source = source;
+    graphic = {"page/square", {0, 0, 10, 10}, &texture, 0, 0, 10, 10};
+  }
+  std::shared_ptr<rt::Node> sprite(double x, double y) const {
+    auto n = std::make_shared<rt::Node>();
+    n->setContent(std::make_unique<rt::Sprite>(&graphic));
+    n->setPosition(x, y);
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST(HitTest, PagesItReadsStayAfterARendererLetsThemGoSoNoTestWaitsForADecode) {
+  {
+    Page page;
+    Board board;
+    rt::Node& a = board.add(page.sprite(0, 0));
+    rt::Node& b = board.add(page.sprite(5, 5));
+    HitTest::readAhead(a);
+    EXPECT_EQ(page.source->decodings, 1) << "decoded when the board is set up";
+    EXPECT_TRUE(page.texture.fetch()) << "the renderer finds it decoded";
+    page.texture.release();  // the renderer has sent it to the GPU
+    EXPECT_TRUE(page.texture.hasPixels());
+    EXPECT_EQ(HitTest::complexIntersectionRectangle(a, b), (Rect{5, 5, 5, 5}));
+    EXPECT_EQ(page.source->waits, 0);
+    EXPECT_EQ(page.source->decodings, 1);
+  }
+  {
+    // Not read ahead: the first test waits for the page, the later ones do not.
+    Page page;
+    Board board;
+    rt::Node& a = board.add(page.sprite(0, 0));
+    rt::Node& b = board.add(page.sprite(5, 5));
+    ASSERT_TRUE(page.texture.fetch() || page.texture.fetch());
+    page.texture.release();
+    EXPECT_FALSE(page.texture.hasPixels()) << "a page only the GPU draws from goes from memory";
+    EXPECT_TRUE(HitTest::complexHitTestObject(a, b));
+    page.texture.release();
+    EXPECT_TRUE(HitTest::complexHitTestObject(a, b));
+    EXPECT_EQ(page.source->waits, 1);
+    EXPECT_EQ(page.source->decodings, 2) << "once for the GPU, once more for the first test";
+  }
 }
