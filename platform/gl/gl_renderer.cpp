@@ -172,29 +172,7 @@ struct GlRenderer::Impl {
     bool es = std::strstr(v, "OpenGL ES") != nullptr;
 #endif
     header = es ? "#version 100\n" : "#version 120\n";
-    auto draw = [&](Draw& d, const std::string& defines, const char* name) {
-      d.program = link(header + defines, gl::kDrawVertex, gl::kDrawFragment, name, {"aPos", "aUv", "aClamp", "aMul", "aOff"});
-      d.proj = glGetUniformLocation(d.program, "uProj");
-      d.tex = glGetUniformLocation(d.program, "uTex");
-      d.dst = glGetUniformLocation(d.program, "uDst");
-      d.dstMap = glGetUniformLocation(d.program, "uDstMap");
-    };
-    draw(plain, "", "drawing");
-    draw(difference, "#define DIFFERENCE 1\n", "difference");
-    blurProgram = link(header, gl::kBlurVertex, gl::kBlurFragment, "glow", {"aPos"});
-    bProj = glGetUniformLocation(blurProgram, "uProj");
-    bSrc = glGetUniformLocation(blurProgram, "uSrc");
-    bLayer = glGetUniformLocation(blurProgram, "uLayer");
-    bTexel = glGetUniformLocation(blurProgram, "uTexel");
-    bSize = glGetUniformLocation(blurProgram, "uSize");
-    bStep = glGetUniformLocation(blurProgram, "uStep");
-    bFull = glGetUniformLocation(blurProgram, "uFull");
-    bEdge = glGetUniformLocation(blurProgram, "uEdge");
-    bNorm = glGetUniformLocation(blurProgram, "uNorm");
-    bFinish = glGetUniformLocation(blurProgram, "uFinish");
-    bGlow = glGetUniformLocation(blurProgram, "uGlow");
-    bScale = glGetUniformLocation(blurProgram, "uScale");
-    bLayerTexel = glGetUniformLocation(blurProgram, "uLayerTexel");
+    makeDraw(plain, "", "drawing");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
 
     glGenBuffers(1, &vbo);
@@ -233,6 +211,40 @@ struct GlRenderer::Impl {
     if (blitProgram) glDeleteProgram(blitProgram);
     if (kept.fbo) glDeleteFramebuffers(1, &kept.fbo);
     if (kept.tex.name) glDeleteTextures(1, &kept.tex.name);
+  }
+
+  void makeDraw(Draw& d, const std::string& defines, const char* name) {
+    d.program = link(header + defines, gl::kDrawVertex, gl::kDrawFragment, name, {"aPos", "aUv", "aClamp", "aMul", "aOff"});
+    d.proj = glGetUniformLocation(d.program, "uProj");
+    d.tex = glGetUniformLocation(d.program, "uTex");
+    d.dst = glGetUniformLocation(d.program, "uDst");
+    d.dstMap = glGetUniformLocation(d.program, "uDstMap");
+  }
+
+  // The programs for differences and glows are compiled when a frame first
+  // needs them: most screens need neither, and compiling costs a software
+  // rasterizer tens of milliseconds and megabytes.
+  Draw& differenceProgram() {
+    if (!difference.program) makeDraw(difference, "#define DIFFERENCE 1\n", "difference");
+    return difference;
+  }
+
+  void makeBlur() {
+    if (blurProgram) return;
+    blurProgram = link(header, gl::kBlurVertex, gl::kBlurFragment, "glow", {"aPos"});
+    bProj = glGetUniformLocation(blurProgram, "uProj");
+    bSrc = glGetUniformLocation(blurProgram, "uSrc");
+    bLayer = glGetUniformLocation(blurProgram, "uLayer");
+    bTexel = glGetUniformLocation(blurProgram, "uTexel");
+    bSize = glGetUniformLocation(blurProgram, "uSize");
+    bStep = glGetUniformLocation(blurProgram, "uStep");
+    bFull = glGetUniformLocation(blurProgram, "uFull");
+    bEdge = glGetUniformLocation(blurProgram, "uEdge");
+    bNorm = glGetUniformLocation(blurProgram, "uNorm");
+    bFinish = glGetUniformLocation(blurProgram, "uFinish");
+    bGlow = glGetUniformLocation(blurProgram, "uGlow");
+    bScale = glGetUniformLocation(blurProgram, "uScale");
+    bLayerTexel = glGetUniformLocation(blurProgram, "uLayerTexel");
   }
 
   static GLuint newTexture(int w, int h, GLenum format, GLint filter, const void* pixels) {
@@ -521,7 +533,7 @@ struct GlRenderer::Impl {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gx, gy, w, h);
     glActiveTexture(GL_TEXTURE0);
     if (glGetError() != GL_NO_ERROR) return false;
-    useProgramForDrawing(difference);
+    useProgramForDrawing(differenceProgram());
     float iw = 1.0f / static_cast<float>(s.texW), ih = 1.0f / static_cast<float>(s.texH);
     glUniform4f(difference.dstMap, iw, ih, -static_cast<float>(gx) * iw, -static_cast<float>(gy) * ih);
     return true;
@@ -599,6 +611,7 @@ struct GlRenderer::Impl {
       extra[0] = nullptr;
       return nullptr;
     }
+    makeBlur();
     glUseProgram(blurProgram);
     glDisable(GL_BLEND);
     glEnable(GL_SCISSOR_TEST);

@@ -32,7 +32,9 @@ class GlRenderer {
   };
 
   // Needs a current context. Throws GlError when a shader does not compile or
-  // link, naming the shader and quoting the driver's log.
+  // link, naming the shader and quoting the driver's log (those for glows and
+  // differences are compiled by the first frame that needs them, and throw from
+  // drawFrame).
   GlRenderer();
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
