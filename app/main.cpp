@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
       case app::Options::Mode::Headless: return app::runHeadless(o, assets);
       case app::Options::Mode::Preview: return app::runPreview(o, assets);
       case app::Options::Mode::Window: return app::runWindowed(o, assets);
+      case app::Options::Mode::Chain: return app::printChain(std::cout);
     }
   } catch (const rt::ScriptError& e) {
     std::cerr << "escape-room: " << e.what() << "\n";

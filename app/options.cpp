@@ -8,9 +8,12 @@ namespace app {
 const char* const kUsage =
     "usage: escape-room                                   play in a window\n"
     "       escape-room --record FILE                     play and record the game as a runner script\n"
+    "       escape-room [--record FILE] --drive SCRIPT [--out DIR]   play a runner script in the window in the\n"
+    "                                                     player's place (its state files into DIR)\n"
     "       escape-room --headless --script FILE --out DIR [--size WxH] [--settings FILE] [--net offline|online|real]\n"
     "                 [--player ready|never|fail] [--rating-store FILE]\n"
     "       escape-room --preview SYMBOL --out FILE.png [--hide NAME,...]   draw every frame of a symbol\n"
+    "       escape-room --chain                           print the room's chain of steps as JSON\n"
     "common: [--assets DIR] (the packed art; by default the build's)\n"
     "\n"
     "runner scripts: one command a line, # starts a comment; positions are stage pixels\n"
@@ -46,7 +49,7 @@ int parseDim(const std::string& s, size_t from, size_t to) {
 
 Options parseOptions(int argc, char** argv) {
   Options o;
-  bool headless = false;
+  bool headless = false, chain = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -59,6 +62,8 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--settings") o.settings = value();
     else if (a == "--assets") o.assets = value();
     else if (a == "--record") o.record = value();
+    else if (a == "--drive") o.drive = value();
+    else if (a == "--chain") chain = true;
     else if (a == "--preview") o.preview = value();
     else if (a == "--hide") {
       std::string list = value();
@@ -89,7 +94,9 @@ Options parseOptions(int argc, char** argv) {
       throw UsageError("unknown argument \"" + a + "\"");
     }
   }
-  if (headless) {
+  if (chain) {
+    o.mode = Options::Mode::Chain;
+  } else if (headless) {
     o.mode = Options::Mode::Headless;
     if (o.script.empty() || o.out.empty()) throw UsageError("--headless needs --script FILE and --out DIR");
   } else if (!o.preview.empty()) {
@@ -98,6 +105,7 @@ Options parseOptions(int argc, char** argv) {
   } else if (!o.script.empty()) {
     throw UsageError("--script needs --headless");
   }
+  if (!o.drive.empty() && o.mode != Options::Mode::Window) throw UsageError("--drive plays in the window, not with --headless or --preview");
   return o;
 }
 

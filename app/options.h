@@ -13,8 +13,9 @@ struct UsageError : std::runtime_error {
 };
 
 struct Options {
-  enum class Mode { Window, Headless, Preview } mode = Mode::Window;
+  enum class Mode { Window, Headless, Preview, Chain } mode = Mode::Window;
   std::string script, out, settings, assets, record, preview;
+  std::string drive;        // window: a runner script played in the player's place
   std::string net = "offline";
   std::string player;       // headless: ready, never or fail (by default ready online, never offline)
   std::string ratingStore;  // headless: the rating prompt's file (by default kept in memory)

@@ -70,7 +70,8 @@ void start(int argc, char** argv) {
   rt::WebHooks hooks;
   hooks.state = [&rt, &game, &sounds, &sys] {
     return rt::stateFileJson(rt, {[&game] { return game.state(); }, [&sounds] { return sounds.takeNew(); },
-                                  [&sys] { return sys.takeUrls(); }, [&game]() -> rt::Node* { return game.root(); }});
+                                  [&sys] { return sys.takeUrls(); }, [&game]() -> rt::Node* { return game.root(); },
+                                  [&game] { return game.stillRunning(); }});
   };
   hooks.pathBase = [&game]() -> rt::Node* { return game.root(); };
   g->app->run(rt, std::move(hooks));

@@ -6,12 +6,14 @@
 
 #ifdef ER_HAVE_NATIVE
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <string>
 
 #include "assets/loader.h"
 #include "automation/node_path.h"
 #include "native/native_main.h"
+#include "window_drive.h"
 #endif
 
 namespace app {
@@ -79,6 +81,15 @@ int runWindowed(const Options& o, const std::filesystem::path& assets) {
   rt::WindowOptions w;
   w.record = o.record;
   if (!o.settings.empty()) w.notes.push_back("settings " + o.settings);
+  // A script to play in the player's place is read, and refused if bad, before the window opens.
+  std::shared_ptr<WindowDrive> drive;
+  if (!o.drive.empty()) {
+    std::ifstream in(o.drive);
+    if (!in) throw std::runtime_error(o.drive + ": cannot read the script");
+    drive = std::make_shared<WindowDrive>(rt::parseScript(in, o.drive), o.drive, o.out);
+    w.notes.push_back("played by " + o.drive);
+    w.drive = [drive](double clockMs, rt::WindowControl& control) { return drive->pass(clockMs, control); };
+  }
   // The stage is the window's drawable size, at least the size asked for.
   const int guess = artScale(w.width, w.height);
   std::future<EarlyArt> early = std::async(std::launch::async, [assets, guess] {
@@ -100,6 +111,7 @@ int runWindowed(const Options& o, const std::filesystem::path& assets) {
     }
     holder->game->start();
     scheduleBenchTaps(rt, *holder->game);
+    if (drive) drive->start(rt, *holder->game);
     return holder;
   });
 }

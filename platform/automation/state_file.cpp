@@ -16,6 +16,7 @@ nlohmann::json stateFileJson(const Runtime& runtime, const StateSources& sources
   std::string path = focus ? nodePath(*focus, from) : std::string();
   if (focus && path.empty()) path = nodePath(*focus, stage);  // a field outside the game's root
   j["textFocus"] = path.empty() ? nlohmann::json(nullptr) : nlohmann::json(path);
+  j["running"] = sources.stillRunning ? nlohmann::json(sources.stillRunning()) : nlohmann::json(nullptr);
   j["sounds"] = sources.takeSounds ? sources.takeSounds() : nlohmann::json::array();
   j["urls"] = sources.takeUrls ? sources.takeUrls() : nlohmann::json::array();
   j["time"] = runtime.now();

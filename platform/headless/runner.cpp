@@ -64,17 +64,17 @@ void Runner::type(const ScriptCommand& c, const std::string& fileName) {
   }
 }
 
+std::vector<std::string> Runner::stillRunning() {
+  if (hooks_.stillRunning) return hooks_.stillRunning();
+  Node* base = hooks_.pathBase ? hooks_.pathBase() : &rt_.stage();
+  return base ? activityUnder(rt_, *base, *base) : std::vector<std::string>{};
+}
+
 void Runner::settle(const ScriptCommand& c, const std::string& fileName) {
   const double until = rt_.now() + c.ms;
   const double step = 1000.0 / 60.0;  // one display refresh
   for (;;) {
-    std::vector<std::string> running;
-    if (hooks_.stillRunning) {
-      running = hooks_.stillRunning();
-    } else {
-      Node* base = hooks_.pathBase ? hooks_.pathBase() : &rt_.stage();
-      if (base) running = activityUnder(rt_, *base, *base);
-    }
+    std::vector<std::string> running = stillRunning();
     if (running.empty() || rt_.quitRequested()) return;
     if (rt_.now() >= until) {
       std::string what;
@@ -158,7 +158,8 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
 }
 
 nlohmann::json Runner::stateJson() {
-  return stateFileJson(rt_, {hooks_.gameState, hooks_.takeSounds, hooks_.takeUrls, hooks_.pathBase});
+  return stateFileJson(rt_, {hooks_.gameState, hooks_.takeSounds, hooks_.takeUrls, hooks_.pathBase,
+                             [this] { return stillRunning(); }});
 }
 
 nlohmann::json Runner::treeJson(const Node& n) {

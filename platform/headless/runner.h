@@ -47,6 +47,7 @@ class Runner {
   void deliver();  // deliver the queued input now, at the current time
   void type(const ScriptCommand& c, const std::string& fileName);
   void settle(const ScriptCommand& c, const std::string& fileName);
+  std::vector<std::string> stillRunning();
   [[noreturn]] void fail(const ScriptCommand& c, const std::string& fileName, const std::string& message) const;
   void writeJson(const std::string& name, const nlohmann::json& j, const ScriptCommand& c, const std::string& fileName);
 

@@ -1,5 +1,6 @@
 #include "loop_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -57,6 +58,17 @@ void LoopDriver::advance(double nowMs, const std::vector<UserEvent>& events) {
 
 double LoopDriver::nextMoveDue() const {
   return pendingMove_ ? lastMove_ + kMoveMs : std::numeric_limits<double>::infinity();
+}
+
+void LoopDriver::mark(double nowMs, std::string_view command) {
+  nowMs = std::max(nowMs, rt_.now());
+  runUntil(nowMs);
+  if (rt_.quitRequested()) return;
+  if (rt_.now() < nowMs) rt_.timers().runUntil(nowMs);
+  if (rec_) rec_->command(nowMs, turned_, command);
+  turned_ = false;
+  // The replay's next wait starts its refresh steps from here, as after an event.
+  grid_ = firstRefreshAfter(nowMs);
 }
 
 void LoopDriver::deliver(double nowMs, const UserEvent& e) {

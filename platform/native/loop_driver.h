@@ -8,6 +8,7 @@
 // wins), before they are recorded, so the recording and the game agree.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/runtime.h"
@@ -28,6 +29,10 @@ class LoopDriver {
   void advance(double nowMs, const std::vector<UserEvent>& events);
   // When a held-back move is due (infinity when none is).
   double nextMoveDue() const;
+  // Brings the game to `nowMs` as an event would, and writes `command` into
+  // the recording there: its replay runs it with the game at the same turn
+  // (a driven game's `state` lines).
+  void mark(double nowMs, std::string_view command);
 
  private:
   void runUntil(double t);

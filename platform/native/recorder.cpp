@@ -45,10 +45,24 @@ Recorder::Recorder(std::ostream& out, int stageW, int stageH, const std::vector<
   out_.flush();
 }
 
-void Recorder::record(double nowMs, bool turned, const UserEvent& e) {
+void Recorder::waitUntil(double nowMs, bool turned) {
   double wait = nowMs - last_;
   if (wait > 0 || turned) out_ << "wait " << scriptNumber(std::max(0.0, wait)) << "\n";
   last_ = nowMs;
+}
+
+void Recorder::command(double nowMs, bool turned, std::string_view line) {
+  waitUntil(nowMs, turned);
+  std::string one(line);
+  for (char& c : one) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+  out_ << one << "\n";
+}
+
+void Recorder::record(double nowMs, bool turned, const UserEvent& e) {
+  waitUntil(nowMs, turned);
   auto point = [&](const char* cmd) { out_ << cmd << ' ' << scriptNumber(e.at.x) << ' ' << scriptNumber(e.at.y) << "\n"; };
   switch (e.kind) {
     case UserEvent::Kind::Down: point("down"); break;

@@ -23,10 +23,15 @@ class Recorder {
   // The event delivered at `nowMs`; `turned` says whether the runtime ran
   // turns since the last recorded event (so "wait 0" still replays them).
   void record(double nowMs, bool turned, const UserEvent& e);
+  // A runner command of the program that played (`state NAME`) at `nowMs`,
+  // with the wait before it as for an event; kept to one line.
+  void command(double nowMs, bool turned, std::string_view line);
   // Makes what was written safe on disk (call once per loop pass).
   void flush() { out_.flush(); }
 
  private:
+  void waitUntil(double nowMs, bool turned);
+
   std::ostream& out_;
   double last_ = 0;
 };

@@ -5,6 +5,7 @@
 // pixels, which on a high-DPI screen is larger than the window's size in points.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 struct SDL_Window;
 
 namespace rt {
+
+class WindowControl;
 
 struct WindowError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -33,6 +36,11 @@ struct WindowOptions {
   // pacing wait), and what it drew (benchmarks).
   bool reportFrames = false;
   double quitAfterMs = 0;          // > 0: end the loop after this long (benchmarks)
+  // A program that plays in the player's place (the recorded playthrough):
+  // called at the end of every loop pass, once the game has run up to the
+  // pass's clock, it acts through the control and returns the clock time by
+  // which it wants its next pass (infinity: whenever the loop wakes).
+  std::function<double(double clockMs, WindowControl& control)> drive;
 };
 
 class SdlWindow {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/render_tree.h"
 #include "core/texture.h"
 #include "sdl_input.h"
+#include "window_control.h"
 
 namespace rt {
 
@@ -51,6 +53,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
     recorder = std::make_unique<Recorder>(*record, runtime.stage().stageWidth(), runtime.stage().stageHeight(),
                                           o.notes, runtime.now());
   LoopDriver driver(runtime, recorder.get());
+  WindowControl control(window, driver);
   RenderList list;
   std::vector<UserEvent> events;
 
@@ -80,6 +83,8 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
     prev = ticks;
     driver.advance(clock, events);
     events.clear();
+    double driveDue = std::numeric_limits<double>::infinity();
+    if (o.drive && !runtime.quitRequested()) driveDue = o.drive(clock, control);
     if (recorder) recorder->flush();
     if (runtime.quitRequested()) return runtime.exitCode();
     if (o.quitAfterMs > 0 && clock - start >= o.quitAfterMs) return 0;
@@ -105,7 +110,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
     }
     if (!drew) {
       // Presenting paces a changing scene; a still one sleeps until something is due.
-      double due = std::min(runtime.nextWakeup(), driver.nextMoveDue());
+      double due = std::min({runtime.nextWakeup(), driver.nextMoveDue(), driveDue});
       if (o.quitAfterMs > 0) due = std::min(due, start + o.quitAfterMs);
       if (gate.waiting()) due = std::min(due, clock + 2);  // look for the pages again soon
       // The clock counts whole milliseconds, so a time due within one is

@@ -1,9 +1,10 @@
 #pragma once
 // The window's main loop. Each pass: SDL's events become the game's; the game
-// runs up to now and gets them (LoopDriver); the stage is drawn and presented
-// only when the scene changed or the window needs it; and when nothing changed
-// the loop sleeps in SDL until the runtime's next due time or an event, so an
-// idle game costs next to nothing.
+// runs up to now and gets them (LoopDriver); a program playing in the
+// player's place (options.drive) has its turn; the stage is drawn and
+// presented only when the scene changed or the window needs it; and when
+// nothing changed the loop sleeps in SDL until the runtime's next due time, the
+// program's or an event, so an idle game costs next to nothing.
 
 #include <ostream>
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,14 +40,9 @@ struct GameRun {
   }
 };
 
-GameRun play(const std::string& scenario, std::vector<std::string> extra = {}, const fs::path& errors = {}) {
-  GameRun r;
-  r.out = fs::temp_directory_path() / ("er-scenario-" + scenario + "-" + std::to_string(::getpid()));
-  fs::remove_all(r.out);
-  std::vector<std::string> args = {ER_GAME_EXE, "--headless", "--script",
-                                   std::string(ER_SOURCE_DIR) + "/tests/scenarios/" + scenario + ".txt",
-                                   "--out", r.out.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
+// Runs the game binary with `args`; its exit code, or -1 when it did not exit.
+int runGame(std::vector<std::string> args, const fs::path& errors = {}) {
+  args.insert(args.begin(), ER_GAME_EXE);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -56,10 +52,21 @@ GameRun play(const std::string& scenario, std::vector<std::string> extra = {}, c
   pid_t pid;
   int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return r;
+  if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+GameRun play(const std::string& scenario, std::vector<std::string> extra = {}, const fs::path& errors = {}) {
+  GameRun r;
+  r.out = fs::temp_directory_path() / ("er-scenario-" + scenario + "-" + std::to_string(::getpid()));
+  fs::remove_all(r.out);
+  std::vector<std::string> args = {"--headless", "--script",
+                                   std::string(ER_SOURCE_DIR) + "/tests/scenarios/" + scenario + ".txt",
+                                   "--out", r.out.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  r.exitCode = runGame(args, errors);
   return r;
 }
 
@@ -322,25 +329,21 @@ TEST(Scenario, TheOnlineExtrasAgainstTheLocalService) {
   fs::remove_all(r.out);
 }
 
-// The room's chain played by taps and drags on the shipped art, one block per
-// step: after each step the store holds what the step sets, the bar exactly
-// what the steps played so far gave and did not use, the view is the step's
-// and input is free. Steps not played yet are left out of the script.
-TEST(Scenario, ThePlaythroughFollowsTheChain) {
-  const fs::path script = fs::path(ER_SOURCE_DIR) / "tests/scenarios/playthrough.txt";
+// The rows of the chain that a script writes states for (`state row_NN`).
+std::vector<int> rowsOf(const fs::path& script) {
   std::vector<int> rows;
-  {
-    std::ifstream f(script);
-    const std::regex state(R"(^state row_(\d\d)\s*$)");
-    std::smatch m;
-    for (std::string line; std::getline(f, line);)
-      if (std::regex_match(line, m, state)) rows.push_back(std::stoi(m[1]));
-  }
-  ASSERT_FALSE(rows.empty());
-  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
-      << "the steps in rising order, each once";
-  GameRun r = play("playthrough");
-  ASSERT_EQ(r.exitCode, 0);
+  std::ifstream f(script);
+  const std::regex state(R"(^state row_(\d\d)\s*$)");
+  std::smatch m;
+  for (std::string line; std::getline(f, line);)
+    if (std::regex_match(line, m, state)) rows.push_back(std::stoi(m[1]));
+  return rows;
+}
+
+// The states of a game played by the playthrough checked against the chain,
+// one per row: the store holds what the row sets, the bar exactly what the
+// rows so far gave and did not use, the view is the row's and input is free.
+void expectTheChain(const GameRun& r, const std::vector<int>& rows) {
   std::map<std::string, int> bar;  // what the steps played so far leave in the bar
   size_t next = 0;
   for (const puzzles::ChainStep& step : puzzles::chain()) {
@@ -385,6 +388,21 @@ TEST(Scenario, ThePlaythroughFollowsTheChain) {
     EXPECT_EQ(st["inputLocked"], false);
   }
   EXPECT_EQ(next, rows.size()) << "a state for a step the chain does not have";
+}
+
+const fs::path kPlaythrough = fs::path(ER_SOURCE_DIR) / "tests/scenarios/playthrough.txt";
+
+// The room's chain played by taps and drags on the shipped art, one block per
+// step, each checked against the chain. Steps not played yet are left out of
+// the script.
+TEST(Scenario, ThePlaythroughFollowsTheChain) {
+  std::vector<int> rows = rowsOf(kPlaythrough);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
+      << "the steps in rising order, each once";
+  GameRun r = play("playthrough");
+  ASSERT_EQ(r.exitCode, 0);
+  expectTheChain(r, rows);
   fs::remove_all(r.out);
 }
 
@@ -447,5 +465,90 @@ TEST(Scenario, FollowingOnlyTheHintsWinsAFreshGame) {
   auto end = r.state("row_41");
   ASSERT_FALSE(end.is_null());
   EXPECT_EQ(end["screen"], "cong") << "the hints lead out of the room";
+  fs::remove_all(dir);
+}
+
+// The playthrough played in a real window in the player's place (--drive: the
+// mouse, typing and keys through the window's event queue, in real time) and
+// recorded, then the recording replayed headless: the replay writes every state
+// the window wrote, at the same turn, so it follows the chain to the
+// congratulation screen as well, and ends with the store as the headless
+// playthrough leaves it. Needs a display: ctest runs it under xvfb-run
+// (window_playthrough_under_xvfb); it takes the playthrough's own time.
+TEST(WindowPlaythrough, TheRecordedWindowGameReplaysHeadlessTurnForTurn) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    GTEST_SKIP() << "no display: the window playthrough runs under xvfb-run (./test does that)";
+  const fs::path dir = fs::temp_directory_path() / ("er-window-playthrough-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path recording = dir / "recording.txt", errors = dir / "errors.txt";
+
+  GameRun live{.out = dir / "window"};
+  live.exitCode = runGame({"--record", recording.string(), "--drive", kPlaythrough.string(), "--out", live.out.string()},
+                          errors);
+  ASSERT_EQ(live.exitCode, 0) << readText(errors);
+  std::smatch size;
+  const std::string header = readText(recording);
+  ASSERT_TRUE(std::regex_search(header, size, std::regex(R"(stage (\d+x\d+);)"))) << header.substr(0, 200);
+
+  GameRun replay{.out = dir / "replay"};
+  replay.exitCode =
+      runGame({"--headless", "--size", size[1].str(), "--script", recording.string(), "--out", replay.out.string()}, errors);
+  ASSERT_EQ(replay.exitCode, 0) << readText(errors);
+
+  const std::vector<int> rows = rowsOf(kPlaythrough);
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(live.out)) {
+    const std::string name = entry.path().stem().string();
+    auto a = live.state(name), b = replay.state(name);
+    ASSERT_FALSE(b.is_null()) << "the replay wrote no " << name;
+    // The window's state has no sound or address notes; its walkthrough
+    // offers the system browser where the runner has a scripted player.
+    for (const char* key : {"sounds", "urls", "walkthrough"}) {
+      a.erase(key);
+      b.erase(key);
+    }
+    EXPECT_EQ(a, b) << name << " differs between the window and its replay";
+    ++compared;
+  }
+  EXPECT_EQ(compared, static_cast<int>(rows.size()));
+  expectTheChain(replay, rows);
+
+  // The end as the headless playthrough leaves it, but for the clock: the
+  // window took its own time.
+  GameRun headless = play("playthrough");
+  ASSERT_EQ(headless.exitCode, 0);
+  char last[16];
+  std::snprintf(last, sizeof last, "row_%02d", puzzles::chain().back().row);
+  auto a = headless.state(last)["store"], b = replay.state(last)["store"];
+  ASSERT_TRUE(a.is_object() && b.is_object());
+  a.erase("gcount");
+  b.erase("gcount");
+  EXPECT_EQ(a, b);
+  fs::remove_all(headless.out);
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+TEST(WindowPlaythrough, AScriptTheWindowCannotPlayStopsWithItsLine) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    GTEST_SKIP() << "no display: the window playthrough runs under xvfb-run (./test does that)";
+  const fs::path dir = fs::temp_directory_path() / ("er-window-drive-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"resize 800 600\n", "drive.txt:1: the window plays no `focus` or `resize`"},  // refused before the window opens
+      {"wait 300\ntap @gameAll.nothing\n", "drive.txt:2: nothing visible at @gameAll.nothing within 5000 ms"},
+      {"wait 300\ntap @gameAll.playbtn\ntap @gameAll.skipbtn\nsettle 1\n",
+       "drive.txt:4: the game did not settle within 1 ms; still running: the bar's start-up wait"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const fs::path script = dir / "drive.txt", errors = dir / "errors.txt";
+    std::ofstream(script) << c.script;
+    EXPECT_EQ(runGame({"--drive", script.string()}, errors), 2);
+    EXPECT_NE(readText(errors).find(c.message), std::string::npos) << readText(errors);
+  }
   fs::remove_all(dir);
 }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +64,7 @@ TEST(WebAddress, OpensOnlyHttpAndHttpsWithAPlainHost) {
 #include "native/recorder.h"
 #include "native/sdl_text_input.h"
 #include "native/sdl_window.h"
+#include "native/window_control.h"
 #include "native/window_loop.h"
 #include "render/compositor.h"
 #include "support/pixels.h"
@@ -165,6 +168,46 @@ TEST(Recording, ReplaysHeadlessTurnForTurn) {
   EXPECT_GT(moves, 5);
   EXPECT_LT(moves, 20);
   EXPECT_NE(script.str().find("# escape-room recording, stage 800x480"), std::string::npos);
+}
+
+TEST(Recording, AMarkReplaysWhereItWasMadeAndKeepsTheTurns) {
+  World live;
+  std::ostringstream script;
+  rt::Recorder recorder(script, 800, 480, {});
+  rt::LoopDriver driver(live.rt, &recorder);
+  double t = 0;
+  std::vector<double> marked;  // the live clock at each mark
+  auto pass = [&](double step, std::vector<UserEvent> events = {}) {
+    t += step;
+    driver.advance(t, events);
+  };
+  auto mark = [&](const std::string& name) {
+    driver.mark(t, "state " + name);
+    marked.push_back(live.rt.now());
+  };
+  for (int i = 0; i < 5; ++i) pass(9);
+  mark("first");  // with the loop's turns since the last event still to replay
+  pass(13, {at(Kind::Down, 40, 50)});
+  mark("pressed");  // in the very pass of an event
+  for (int i = 0; i < 12; ++i) pass(7, {at(Kind::Move, 40 + i, 50)});
+  pass(30, {at(Kind::Up, 60, 50)});
+  for (int i = 0; i < 4; ++i) pass(11);
+  mark("later");
+  pass(17, {{Kind::Back}});
+  ASSERT_TRUE(live.rt.quitRequested());
+
+  World replay;
+  const std::filesystem::path out =
+      std::filesystem::path(::testing::TempDir()) / ("er-rec-marks-" + std::to_string(::getpid()));
+  rt::Runner(replay.rt, out, {}).run(parse(script.str()), "recording.txt");
+  EXPECT_EQ(replay.log, live.log) << script.str();
+  const char* names[] = {"first", "pressed", "later"};
+  for (size_t i = 0; i < marked.size(); ++i) {
+    std::ifstream f(out / (std::string(names[i]) + ".json"));
+    ASSERT_TRUE(f) << names[i];
+    EXPECT_EQ(nlohmann::json::parse(f)["time"].get<double>(), marked[i]) << names[i];
+  }
+  std::filesystem::remove_all(out);
 }
 
 TEST(Recording, TypedTextReadsBackAsItWasTyped) {
@@ -581,6 +624,48 @@ TEST(WindowLoop, TurnsSdlEventsIntoOneTouchPointKeysAndFocus) {
       "down " + rt::scriptNumber(w / 2.0) + " " + rt::scriptNumber(h / 2.0),
       "up " + rt::scriptNumber(w / 4.0) + " " + rt::scriptNumber(h / 4.0),
       "focus lost", "focus gained", "key back"};
+  EXPECT_EQ(actions(record.str()), expected) << record.str();
+}
+
+TEST(WindowLoop, AProgramPlaysThroughTheWindowsOwnInputAndMarksTheRecording) {
+  REQUIRE_DISPLAY();
+  rt::WindowOptions o = small();
+  o.quitAfterMs = 10000;  // a safety net; the program closes the window long before
+  int step = 0;
+  double closedAt = 0;
+  o.drive = [&](double clockMs, rt::WindowControl& c) {
+    // One act a pass, each once the game has had the one before.
+    switch (step++) {
+      case 0: c.press({10, 12}); break;
+      case 1: c.move({20, 22}); break;
+      case 2: c.release({30, 31}); break;
+      case 3: c.text("7"); c.key(rt::Key::Tab); c.key(rt::Key::Backspace); break;
+      case 4: c.mark(clockMs, "state here"); break;
+      case 5: closedAt = clockMs; c.close(); break;
+      default: break;
+    }
+    return clockMs + 5;
+  };
+  rt::SdlWindow window(o);
+  PushedInputOnly filter;
+  int w = 0, h = 0;
+  window.drawableSize(w, h);
+  rt::Runtime runtime(w, h);
+  runtime.services().system = std::make_unique<rt::NativeSystem>(runtime);
+  std::vector<std::string> seen;
+  auto note = [&](const char* what) { return [&seen, what](rt::Event& e) {
+    seen.push_back(std::string(what) + " " + rt::scriptNumber(e.stage.x) + " " + rt::scriptNumber(e.stage.y));
+  }; };
+  runtime.stage().on(rt::EventType::TouchBegin, {&seen, "begin"}, note("begin"));
+  runtime.stage().on(rt::EventType::TouchMove, {&seen, "move"}, note("move"));
+  runtime.stage().on(rt::EventType::TouchEnd, {&seen, "end"}, note("end"));
+
+  std::ostringstream record;
+  EXPECT_EQ(rt::runWindow(runtime, window, o, &record), 0);
+  EXPECT_GT(closedAt, 0) << "the window closed at the program's word";
+  EXPECT_EQ(seen, (std::vector<std::string>{"begin 10 12", "move 20 22", "end 30 31"}));
+  const std::vector<std::string> expected = {"down 10 12", "move 20 22", "up 30 31", "text 7", "key tab",
+                                             "key backspace", "state here"};
   EXPECT_EQ(actions(record.str()), expected) << record.str();
 }
 
