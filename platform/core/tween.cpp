@@ -108,7 +108,11 @@ void Tweens::update(double nowMs) {
       tweens_.erase(it);
       continue;
     }
-    double t = it->durationMs <= 0 ? 1.0 : std::clamp((nowMs - it->startMs) / it->durationMs, 0.0, 1.0);
+    // Ended by the very sum nextEnd() reports, so a turn at that time ends it:
+    // the fraction alone can fall short of 1 by rounding (a 500 ms tween from
+    // 50/3 ms), and the clock would wake for it again and again at that time.
+    const bool ended = it->durationMs <= 0 || nowMs >= it->startMs + it->durationMs;
+    double t = ended ? 1.0 : std::clamp((nowMs - it->startMs) / it->durationMs, 0.0, 1.0);
     double e = t >= 1.0 ? 1.0 : it->easing(t);
     for (const Prop& p : it->props) set(*node, p.which, p.from + (p.to - p.from) * e);
     if (t >= 1.0) {

@@ -108,6 +108,20 @@ TEST_F(TimeWorld, TweensEaseOutReachTheirTargetAndComplete) {
   EXPECT_EQ(log, (std::vector<std::string>{"done@300"}));
 }
 
+TEST_F(TimeWorld, ATweenEndsAtTheTimeTheClockWakesForIt) {
+  // From one display refresh in, (end - start) / duration rounds to just under 1.
+  rt.advanceTo(1000.0 / 60.0);
+  auto n = std::make_shared<rt::Node>("n");
+  rt.stage().addChild(n);
+  bool done = false;
+  rt.tweens().to(*n, 0.5, {.alpha = 0}, [&] { done = true; }, rt::ease::linear);
+  const double end = rt.tweens().nextEnd();
+  rt.turn(end);
+  EXPECT_TRUE(done);
+  EXPECT_DOUBLE_EQ(n->alpha(), 0);
+  EXPECT_GT(rt.nextWakeup(), end) << "nothing more to wake for at that time";
+}
+
 TEST_F(TimeWorld, ANewTweenTakesOverAPropertyAndLinearTweensAreStraight) {
   auto n = std::make_shared<rt::Node>("n");
   rt.stage().addChild(n);
