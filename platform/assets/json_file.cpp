@@ -31,7 +31,10 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string
   if (!in) throw AssetError(displayName + ": cannot read the file");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw AssetError(displayName + ": cannot read the file");
+  return parseJsonText(text, displayName);
+}
 
+nlohmann::json parseJsonText(const std::string& text, const std::string& displayName) {
   std::vector<Container> stack;
   auto containerName = [&stack]() -> std::string {
     if (stack.empty()) return {};

@@ -13,4 +13,7 @@ namespace rt {
 // Throws AssetError; messages start with `displayName`.
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& displayName);
 
+// The same for text already in memory.
+nlohmann::json parseJsonText(const std::string& text, const std::string& displayName);
+
 }  // namespace rt

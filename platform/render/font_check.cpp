@@ -270,12 +270,17 @@ struct Font {
     const uint16_t lookups = b.u16(list, "the GPOS lookups");
     for (uint32_t i = 0; i < lookups; ++i) {
       const uint64_t lookup = list + b.u16(list + 2 + 2ull * i, "a GPOS lookup");
-      if (b.u16(lookup, "a GPOS lookup") != 2) continue;
+      // The rasterizer reads the subtable count before it looks at the type.
       const uint16_t subtables = b.u16(lookup + 4, "a GPOS lookup");
+      if (b.u16(lookup, "a GPOS lookup") != 2) continue;
       for (uint32_t s = 0; s < subtables; ++s) {
         const uint64_t t = lookup + b.u16(lookup + 6 + 2ull * s, "a GPOS lookup");
         const uint16_t format = b.u16(t, "a GPOS pair table");
         const uint64_t coverage = t + b.u16(t + 2, "a GPOS pair table");
+        // ... and searches the coverage of every pair table for the first
+        // glyph before it looks at the table's value formats.
+        std::vector<std::optional<int>> covered(numGlyphs);
+        for (uint32_t glyph = 0; glyph < numGlyphs; ++glyph) covered[glyph] = coverageIndex(coverage, glyph);
         if (b.u16(t + 4, "a GPOS pair table") != 4 || b.u16(t + 6, "a GPOS pair table") != 0) continue;
         if (format == 2) {
           checkClassDef(t + b.u16(t + 8, "a GPOS pair table"));
@@ -284,7 +289,7 @@ struct Font {
           b.need(t + 16, 2 * c1 * c2, "a GPOS class matrix");
         }
         for (uint32_t glyph = 0; glyph < numGlyphs; ++glyph) {
-          auto index = coverageIndex(coverage, glyph);
+          const std::optional<int>& index = covered[glyph];
           if (!index || format != 1) continue;
           // The pair set and its count are read before the index is compared with the sets there are.
           const uint64_t pairSet = t + b.u16(t + 10 + 2ull * static_cast<uint64_t>(*index), "a GPOS pair set");
