@@ -34,6 +34,7 @@ int runHeadless(const Options& o, const std::filesystem::path& assets) {
   rt.services().sound = std::move(sound);
   auto http = std::make_unique<rt::ScriptedHttp>(rt);
   http->setPolicy(rt::ScriptedHttp::parsePolicy(o.net));
+  rt::ScriptedHttp& net = *http;
   rt.services().http = std::move(http);
   auto system = std::make_unique<rt::HeadlessSystem>(rt);
   rt::HeadlessSystem& sys = *system;
@@ -67,6 +68,7 @@ int runHeadless(const Options& o, const std::filesystem::path& assets) {
   hooks.shot = [&](const std::filesystem::path& p) { rt::writeStagePng(rt.stage(), p); };
   hooks.pathBase = [&]() -> rt::Node* { return game->root(); };
   hooks.stillRunning = [&] { return game->stillRunning(); };
+  if (net.policy() == rt::ScriptedHttp::Policy::Real) hooks.realRequestsPending = [&net] { return net.realPending(); };
   rt::Runner runner(rt, o.out, hooks);
   runner.run(script, o.script);
   return rt.quitRequested() ? rt.exitCode() : 0;

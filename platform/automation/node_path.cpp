@@ -1,5 +1,6 @@
 #include "node_path.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,34 +8,38 @@ namespace rt {
 
 namespace {
 
+// Every level, the empty ones too: "gameAll." is two levels, the second empty.
 std::vector<std::string_view> split(std::string_view path) {
   std::vector<std::string_view> parts;
-  while (!path.empty()) {
-    size_t dot = path.find('.');
-    parts.push_back(path.substr(0, dot));
+  for (size_t from = 0;;) {
+    const size_t dot = path.find('.', from);
+    parts.push_back(path.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from));
     if (dot == std::string_view::npos) break;
-    path = path.substr(dot + 1);
+    from = dot + 1;
   }
   return parts;
 }
 
-// Matches parts[i..] against the children of `n`.
-Node* match(Node& n, const std::vector<std::string_view>& parts, size_t i) {
-  if (i == parts.size()) return &n;
-  std::string_view part = parts[i];
-  if (part == "**") {
-    if (Node* hit = match(n, parts, i + 1)) return hit;  // no level
-    for (const auto& c : n.children())
-      if (c->visible())
-        if (Node* hit = match(*c, parts, i)) return hit;
-    return nullptr;
+// The positions of the pattern reached by a path of names: bit i set when the
+// names so far match parts[0..i). A run of levels (`**`) also lets the next
+// position be reached without a level of its own.
+using Reached = std::vector<bool>;
+
+void close(Reached& r, const std::vector<std::string_view>& parts) {
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (r[i] && parts[i] == "**") r[i + 1] = true;
+}
+
+// Where one more level, named `name`, takes the pattern from `at`.
+Reached step(const Reached& at, const std::vector<std::string_view>& parts, std::string_view name) {
+  Reached next(at.size(), false);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!at[i]) continue;
+    if (parts[i] == "**") next[i] = true;                          // the run goes on
+    else if (parts[i] == "*" || parts[i] == name) next[i + 1] = true;
   }
-  for (const auto& c : n.children()) {
-    if (!c->visible()) continue;
-    if (part == "*" || c->name() == part)
-      if (Node* hit = match(*c, parts, i + 1)) return hit;
-  }
-  return nullptr;
+  close(next, parts);
+  return next;
 }
 
 void collect(const Node& n, const Matrix& m, Rect& out) {
@@ -45,12 +50,37 @@ void collect(const Node& n, const Matrix& m, Rect& out) {
 
 }  // namespace
 
+// Walks the shown tree once, in depth order, carrying for each node the
+// positions of the pattern its path reaches: time in nodes times levels, and no
+// recursion, whatever the pattern (a long run of `**` included).
 Node* findByPath(Node& base, std::string_view path) {
-  auto parts = split(path);
-  if (parts.empty()) return nullptr;
-  for (std::string_view p : parts)
+  std::vector<std::string_view> parts;
+  for (std::string_view p : split(path)) {
     if (p.empty()) return nullptr;
-  return match(base, parts, 0);
+    if (p == "**" && !parts.empty() && parts.back() == "**") continue;  // two runs are one
+    parts.push_back(p);
+  }
+  if (parts.empty()) return nullptr;
+  Reached start(parts.size() + 1, false);
+  start[0] = true;
+  close(start, parts);
+  std::vector<std::pair<Node*, Reached>> todo;
+  auto pushChildren = [&](Node& n, const Reached& at) {
+    const auto& kids = n.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if (!(*it)->visible()) continue;
+      Reached next = step(at, parts, (*it)->name());
+      if (std::find(next.begin(), next.end(), true) != next.end()) todo.emplace_back(it->get(), std::move(next));
+    }
+  };
+  pushChildren(base, start);
+  while (!todo.empty()) {
+    auto [n, at] = std::move(todo.back());
+    todo.pop_back();
+    if (at.back()) return n;
+    pushChildren(*n, at);
+  }
+  return nullptr;
 }
 
 std::string nodePath(const Node& n, const Node& base) {

@@ -1,9 +1,12 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "automation/activity.h"
 #include "automation/node_path.h"
@@ -29,6 +32,30 @@ void Runner::run(const std::vector<ScriptCommand>& script, const std::string& fi
 }
 
 void Runner::deliver() { rt_.turn(rt_.now()); }
+
+void Runner::advanceTo(double until) {
+  if (!hooks_.realRequestsPending) {
+    rt_.advanceTo(until);
+    return;
+  }
+  // While a request is out on the real network, the virtual clock runs no
+  // faster than the real one, so an answer arrives at the game time it would
+  // in play and a time limit ends the request as the game expects.
+  using Clock = std::chrono::steady_clock;
+  const double step = 1000.0 / 60.0;
+  std::optional<std::pair<Clock::time_point, double>> anchor;  // real and game time when pacing began
+  while (rt_.now() < until && !rt_.quitRequested()) {
+    const double next = std::min(until, rt_.now() + step);
+    if (hooks_.realRequestsPending()) {
+      if (!anchor) anchor.emplace(Clock::now(), rt_.now());
+      std::this_thread::sleep_until(anchor->first + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double, std::milli>(next - anchor->second)));
+    } else {
+      anchor.reset();
+    }
+    rt_.advanceTo(next);
+  }
+}
 
 void Runner::fail(const ScriptCommand& c, const std::string& fileName, const std::string& message) const {
   throw ScriptError(fileName + ":" + std::to_string(c.line) + ": " + message);
@@ -83,7 +110,7 @@ void Runner::settle(const ScriptCommand& c, const std::string& fileName) {
       std::snprintf(ms, sizeof ms, "%g", c.ms);
       fail(c, fileName, std::string("the game did not settle within ") + ms + " ms; still running: " + what);
     }
-    rt_.advanceTo(std::min(until, rt_.now() + step));
+    advanceTo(std::min(until, rt_.now() + step));
   }
 }
 
@@ -99,7 +126,7 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
   using K = ScriptCommand::Kind;
   switch (c.kind) {
     case K::Wait:
-      rt_.advanceTo(rt_.now() + c.ms);
+      advanceTo(rt_.now() + c.ms);
       break;
     case K::Tap: {
       Point p = c.path.empty() ? Point{c.x, c.y} : centreOf(c.path, c, fileName);
@@ -116,7 +143,7 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
       Point p = centreOf(c.path, c, fileName);
       rt_.touchDown(p);
       deliver();
-      rt_.advanceTo(rt_.now() + c.ms);
+      advanceTo(rt_.now() + c.ms);
       rt_.touchUp(p);
       deliver();
       break;
@@ -129,7 +156,7 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
       const double step = 1000.0 / 60.0;
       int steps = std::max(1, static_cast<int>(std::ceil(c.ms / step)));
       for (int i = 1; i <= steps && !rt_.quitRequested(); ++i) {
-        rt_.advanceTo(rt_.now() + c.ms / steps);
+        advanceTo(rt_.now() + c.ms / steps);
         double t = static_cast<double>(i) / steps;
         rt_.touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         deliver();
@@ -149,7 +176,12 @@ void Runner::exec(const ScriptCommand& c, const std::string& fileName) {
     case K::Settle: settle(c, fileName); break;
     case K::Shot: {
       if (!hooks_.shot) fail(c, fileName, "screenshots are not available in this build");
-      hooks_.shot(out_ / (c.name + ".png"));
+      // A file that cannot be written stops the run at its line, as every other refusal does.
+      try {
+        hooks_.shot(out_ / (c.name + ".png"));
+      } catch (const std::exception& e) {
+        fail(c, fileName, e.what());
+      }
       break;
     }
     case K::State: writeJson(c.name, stateJson(), c, fileName); break;

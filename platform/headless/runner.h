@@ -27,6 +27,9 @@ struct RunnerHooks {
   // What keeps the game from being settled (`settle`), one line each; empty
   // when settled. Unset: the activity under the path base (activityUnder).
   std::function<std::vector<std::string>()> stillRunning;
+  // Whether a request is out on the real network (--net real): while one is,
+  // time passes no faster than real time. Unset: time always runs free.
+  std::function<bool()> realRequestsPending;
 };
 
 class Runner {
@@ -45,6 +48,7 @@ class Runner {
   Node* resolve(const std::string& path, const ScriptCommand& c, const std::string& fileName);
   Point centreOf(const std::string& path, const ScriptCommand& c, const std::string& fileName);
   void deliver();  // deliver the queued input now, at the current time
+  void advanceTo(double until);  // the virtual clock, paced while real requests are out
   void type(const ScriptCommand& c, const std::string& fileName);
   void settle(const ScriptCommand& c, const std::string& fileName);
   std::vector<std::string> stillRunning();

@@ -19,6 +19,7 @@
 //
 // A @PATH is a dotted path of instance names below the app's root clip
 // (`gameAll.games.mc1`); `*` matches any one name and `**` any run of levels.
+// No level is empty (`@gameAll.` is refused, not read as `@gameAll`).
 // TEXT is one word of UTF-8: "\\" stands for a backslash and "\xHH" for a byte
 // (a space is "\x20", '#' is "\x23").
 
@@ -36,6 +37,19 @@ struct ScriptError : std::runtime_error {
 // How long `settle` waits at most when the script does not say.
 inline constexpr double kSettleMs = 10000;
 
+// What a script may ask for: far more than any game needs, little enough that
+// every command ends in a moment and every number converts safely. A script
+// past them is refused before anything runs.
+struct ScriptLimits {
+  double longestMs = 3'600'000;  // wait, hold, drag, settle: an hour of play
+  double farthest = 1'000'000;   // a stage point's |x| and |y|
+  size_t longestPath = 1000;     // characters of a @PATH
+  size_t deepestPath = 64;       // levels of a @PATH
+  size_t longestName = 100;      // a shot, state or tree name (the file's name)
+  size_t longestText = 1000;     // bytes typed by one type or text
+};
+inline constexpr ScriptLimits kScriptLimits;
+
 struct ScriptCommand {
   enum class Kind { Wait, Tap, Down, Move, Up, Hold, Drag, Type, Text, Key, Focus, Resize, Settle, Shot, State, Tree };
   Kind kind = Kind::Wait;
@@ -47,7 +61,7 @@ struct ScriptCommand {
 };
 
 // Throws ScriptError "FILE:LINE: message" for an unknown command, a bad number,
-// a missing or extra argument.
+// a missing or extra argument, or anything past kScriptLimits.
 std::vector<ScriptCommand> parseScript(std::istream& in, const std::string& fileName);
 
 }  // namespace rt

@@ -54,6 +54,8 @@ class ScriptedHttp : public HttpService {
   void cancel(RequestId id) override;
 
   const std::vector<Request>& requests() const { return requests_; }
+  // Whether a request is out on the real network and not yet answered.
+  bool realPending() const { return !realIds_.empty(); }
   // The requests sent since the last call, for the runner's state files.
   std::vector<Request> takeRequests();
 

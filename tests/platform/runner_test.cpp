@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "automation/node_path.h"
 #include "headless/runner.h"
+#include "headless/screenshot.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -296,4 +298,82 @@ TEST(Runner, SettlesWhenNothingRunsAndSaysWhatStillDoes) {
   EXPECT_EQ(w.run("settle 200\n", h), "play.txt:1: the game did not settle within 200 ms; still running: the room's input lock");
   EXPECT_EQ(w.run("settle\n", h), "");
   EXPECT_GE(w.rt.now(), unlockAt);
+}
+
+// What an attacker's bug report tries: every number and path the format takes
+// is bounded, and the refusal comes before anything runs, with its line.
+TEST(Script, RefusesWhatNoGameNeedsBeforeAnythingRuns) {
+  const std::string longName(101, 'a');
+  const std::string longPath = "@" + std::string(1001, 'a');
+  std::string deepPath = "@a";
+  for (int i = 0; i < 64; ++i) deepPath += ".a";
+  struct Case { std::string script; const char* message; };
+  for (const Case& c : {
+           Case{"wait 1e12\n", "a time is at most 3600000 ms (an hour)"},
+           Case{"wait 3600001\n", "a time is at most 3600000 ms"},
+           Case{"drag @a @b 1e308\n", "a time is at most"},
+           Case{"hold @a 1e9\n", "a time is at most"},
+           Case{"settle 1e300\n", "a time is at most"},
+           Case{"tap 1e308 0\n", "a position lies within 1000000 of the stage's origin"},
+           Case{"move 0 -2e6\n", "a position lies within"},
+           Case{"shot " + longName + "\n", "a name is at most 100 characters long"},
+           Case{"state " + longName + "\n", "a name is at most 100 characters long"},
+           Case{"tap " + longPath + "\n", "a node path is at most 1000 characters long"},
+           Case{"tap " + deepPath + "\n", "a node path has at most 64 levels"},
+           Case{"tap @gameAll.\n", "\"@gameAll.\" has an empty level"},
+           Case{"tap @.gameAll\n", "\"@.gameAll\" has an empty level"},
+           Case{"drag @a @a..b\n", "\"@a..b\" has an empty level"},
+           Case{"tap @gameAll.mc*\n", "in \"@gameAll.mc*\", * stands for a whole name"},
+           Case{"text " + std::string(1001, 'x') + "\n", "a text is at most 1000 bytes long"},
+       }) {
+    // The line after a good one: the check reads the whole script first.
+    std::string err = parseError("wait 1\n" + c.script);
+    EXPECT_EQ(err.rfind(std::string("play.txt:2: ") + c.message, 0), 0u) << c.script.substr(0, 40) << " gave: " << err;
+    EXPECT_LT(err.size(), 200u) << "the message quotes a long word in part";
+  }
+  auto s = parse("wait 3600000\ntap -1000000 1000000\nshot " + std::string(100, 'a') + "\ntap @**.**.*.a\n");
+  EXPECT_EQ(s[0].ms, 3600000);
+  EXPECT_EQ(s[1].x, -1000000);
+  EXPECT_EQ(s[3].path, "**.**.*.a");
+}
+
+TEST(Runner, AShotThatCannotBeWrittenStopsAtItsLine) {
+  RunnerWorld w("shotfail");
+  fs::create_directories(w.out / "blocked.png");  // a folder where the picture would go
+  rt::RunnerHooks h = w.hooks();
+  h.shot = [&w](const fs::path& p) { rt::writeStagePng(w.rt.stage(), p); };
+  std::string err = w.run("wait 1\nshot blocked\n", h);
+  EXPECT_EQ(err.rfind("play.txt:2: ", 0), 0u) << err;
+  EXPECT_NE(err.find("blocked.png: cannot write the file"), std::string::npos) << err;
+}
+
+// Paths are matched in one walk of the tree, whatever the pattern: a run of
+// levels given many times, or many runs with names between, once took time
+// exponential in the pattern (and 150,000 of them overflowed the stack).
+TEST(NodePath, MatchesInOneWalkInDepthOrderWithoutEmptyLevels) {
+  auto root = std::make_shared<rt::Node>("root");
+  rt::Node* at = root.get();
+  for (int i = 0; i < 200; ++i) at = &at->addChild(std::make_shared<rt::Node>("a"));
+  at->addChild(std::make_shared<rt::Node>("end"));
+  std::string many;
+  for (int i = 0; i < 150000; ++i) many += "**.";
+  EXPECT_NE(rt::findByPath(*root, many + "end"), nullptr);
+  std::string runs;
+  for (int i = 0; i < 40; ++i) runs += "**.a.";
+  EXPECT_EQ(rt::findByPath(*root, runs + "missing"), nullptr);
+  EXPECT_NE(rt::findByPath(*root, runs + "**.end"), nullptr);
+  EXPECT_EQ(rt::findByPath(*root, "a."), nullptr) << "a trailing dot is an empty level, not the path without it";
+  EXPECT_EQ(rt::findByPath(*root, ".a"), nullptr);
+  EXPECT_EQ(rt::findByPath(*root, "a..a"), nullptr);
+
+  // The first match in depth order: x.b comes before the b after x.
+  auto tree = std::make_shared<rt::Node>("root");
+  rt::Node& x = tree->addChild(std::make_shared<rt::Node>("x"));
+  rt::Node& deep = x.addChild(std::make_shared<rt::Node>("b"));
+  tree->addChild(std::make_shared<rt::Node>("b"));
+  EXPECT_EQ(rt::findByPath(*tree, "**.b"), &deep);
+  deep.setVisible(false);
+  EXPECT_EQ(rt::findByPath(*tree, "**.b"), tree->childAt(1)) << "hidden nodes never match";
+  EXPECT_EQ(rt::findByPath(*tree, "*.*"), nullptr);
+  EXPECT_EQ(rt::findByPath(*tree, "x"), &x);
 }
