@@ -8,6 +8,7 @@ ER_PACKAGES=(
   libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 er_missing_packages() {
@@ -95,4 +96,14 @@ er_debian_source() {
     touch "$out/.unpacked"
   fi
   echo "$out"
+}
+
+# The fuzz targets: a Clang tree of its own with libFuzzer and the sanitizers.
+er_build_fuzz() {
+  local dir=build/fuzz
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DER_FUZZ=ON -DER_BENCHMARKS=OFF -DER_NATIVE=OFF >/dev/null
+  fi
+  cmake --build "$dir" --target er_fuzz_all -j "$(er_jobs)"
 }

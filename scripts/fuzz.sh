@@ -26,11 +26,7 @@ while [ $# -gt 0 ]; do
 done
 
 dir=build/fuzz
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DER_FUZZ=ON -DER_BENCHMARKS=OFF -DER_NATIVE=OFF >/dev/null
-fi
-cmake --build "$dir" --target er_fuzz_all -j "$(er_jobs)"
+er_build_fuzz
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$dir"/tests/fuzz/er_fuzz_*; do targets+=("${exe##*/er_fuzz_}"); done
 fi

@@ -1,8 +1,6 @@
 #include "scripted_http.h"
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -20,13 +18,9 @@ ScriptedHttp::Policy ScriptedHttp::parsePolicy(std::string_view name) {
 
 ScriptedHttp::ScriptedHttp(Runtime& runtime) : rt_(runtime), self_(std::make_shared<ScriptedHttp*>(this)) {
   runtime.addPoller([alive = std::weak_ptr<ScriptedHttp*>(self_)] {
-    auto self = alive.lock();
-    if (!self || !(*self)->real_) return;
-    // The clock here is virtual, the network is not: a turn with requests on
-    // the wire gives them a moment of real time, so a script's waits let real
-    // answers arrive.
-    if ((*self)->real_->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    (*self)->real_->poll();
+    // The runner paces its clock to the real one while requests are on the
+    // wire (realPending), so its waits let real answers arrive.
+    if (auto self = alive.lock(); self && (*self)->real_) (*self)->real_->poll();
   });
 }
 
