@@ -24,6 +24,43 @@
 
 namespace rt {
 
+namespace {
+
+// The decoder writes a Huffman table's code sizes into room for 256 codes
+// without checking that a table of the file has no more: a damaged or hostile
+// JPEG overruns it. Every table the decoder reads starts at a marker
+// (0xFF 0xC4), so each such pair in the file is read as the decoder would read
+// it (bytes past the end count as 0, as there), and a table of more than 256
+// codes refuses the file before it is decoded.
+// What the decoder takes for a JPEG: a start marker, fill bytes (0xFF) allowed before it.
+bool looksLikeJpeg(const std::string& b) {
+  size_t i = 0;
+  while (i < b.size() && static_cast<unsigned char>(b[i]) == 0xFF) ++i;
+  return i > 0 && i < b.size() && static_cast<unsigned char>(b[i]) == 0xD8;
+}
+
+bool jpegTablesFit(const std::string& bytes) {
+  const auto at = [&](size_t i) -> unsigned { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+  for (size_t m = 0; m + 1 < bytes.size(); ++m) {
+    if (at(m) != 0xFF || at(m + 1) != 0xC4) continue;
+    size_t p = m + 2;
+    long left = static_cast<long>(at(p) << 8 | at(p + 1)) - 2;
+    p += 2;
+    while (left > 0) {
+      const unsigned q = at(p++);
+      if ((q >> 4) > 1 || (q & 15) > 3) break;  // refused by the decoder itself
+      long codes = 0;
+      for (int i = 0; i < 16; ++i) codes += at(p++);
+      if (codes > 256) return false;
+      p += static_cast<size_t>(codes);
+      left -= 17 + codes;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 PictureResult StbPictures::decodeNow(const std::string& bytes, const PictureLimits& limits) {
   PictureResult r;
   if (bytes.size() > limits.maxBytes) {
@@ -32,6 +69,11 @@ PictureResult StbPictures::decodeNow(const std::string& bytes, const PictureLimi
   }
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
     r.error = "not a picture";
+    return r;
+  }
+  // Before the decoder reads anything: even reading the size walks the tables.
+  if (looksLikeJpeg(bytes) && !jpegTablesFit(bytes)) {
+    r.error = "the picture cannot be decoded: a JPEG table is damaged";
     return r;
   }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

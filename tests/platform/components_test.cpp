@@ -2,6 +2,9 @@
 // from bytes with stb_image, and a picture as a node's content.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "components/pugi_xml.h"
 #include "components/stb_pictures.h"
 #include "core/picture_content.h"
@@ -129,4 +132,23 @@ TEST(PictureContent, DrawsTheDecodedPixelsAtItsSizeAndHitsWhereOpaque) {
   EXPECT_FALSE(c.hits({41, 5}));
   auto clear = rt::StbPictures::decodeNow(png(4, 4, 0, 0, 0, 0), {});
   EXPECT_FALSE(rt::PictureContent(clear.picture).hits({1, 1}));
+}
+
+// What the fuzz target found: a JPEG whose Huffman table claims more than 256
+// codes overruns the decoder's table (the sanitizer build reports it). Such a
+// file is refused before the decoder reads it, fill bytes before its start
+// marker or not; the seeds of the picture fuzz target keep both.
+TEST(StbPictures, AJpegWhoseTableHasTooManyCodesIsRefusedBeforeDecoding) {
+  const rt::PictureLimits limits;
+  for (const char* seed : {"jpeg_table_of_too_many_codes.jpg", "jpeg_table_of_too_many_codes_after_fill.jpg"}) {
+    std::ifstream f(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/picture/" + seed, std::ios::binary);
+    ASSERT_TRUE(f) << seed;
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto r = rt::StbPictures::decodeNow(bytes, limits);
+    EXPECT_FALSE(r.ok) << seed;
+    EXPECT_NE(r.error.find("a JPEG table is damaged"), std::string::npos) << seed << ": " << r.error;
+  }
+  std::ifstream good(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/picture/icon.jpg", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(rt::StbPictures::decodeNow(bytes, limits).ok) << "a sound JPEG still decodes";
 }

@@ -186,6 +186,15 @@ TEST(Font, ADamagedFontIsRefusedBeforeAnythingReadsPastIt) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("past the font's 5 glyphs"), std::string::npos) << e.what();
   }
+  // What the fuzz target found: a pair table of a kind not kerned with, whose
+  // coverage lies past the end; the rasterizer searches it all the same.
+  try {
+    rt::Font::fromData(readFile(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/font/gpos_coverage_past_the_end.ttf"),
+                       "coverage");
+    ADD_FAILURE() << "a coverage past the end loaded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("a GPOS coverage lies outside the file"), std::string::npos) << e.what();
+  }
   // One flipped byte anywhere: refused with a reason, or loaded and drawn in
   // full without reading past the data (the sanitizer build checks the reads).
   int refused = 0, loaded = 0;
