@@ -1,6 +1,8 @@
 #include "stb_pictures.h"
 
 #include <climits>
+#include <cstdint>
+#include <string>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -59,14 +61,46 @@ bool jpegTablesFit(const std::string& bytes) {
   return true;
 }
 
+// The decoder copies each IDAT chunk's data into a buffer it makes on the
+// first chunk that has data; an empty one before it copies into no buffer at
+// all (undefined, though a copy of nothing). Empty IDAT chunks carry nothing,
+// so a PNG is handed over without them.
+std::string withoutEmptyIdat(const std::string& bytes) {
+  static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (bytes.compare(0, 8, kSignature, 8) != 0) return bytes;
+  const auto be32 = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 3]));
+  };
+  std::string out = bytes.substr(0, 8);
+  size_t at = 8;
+  bool dropped = false;
+  while (at + 12 <= bytes.size()) {
+    const uint64_t length = be32(at);
+    if (at + 12 + length > bytes.size()) break;
+    if (length == 0 && bytes.compare(at + 4, 4, "IDAT") == 0) {
+      dropped = true;
+    } else {
+      out.append(bytes, at, static_cast<size_t>(12 + length));
+    }
+    at += static_cast<size_t>(12 + length);
+  }
+  if (!dropped) return bytes;
+  out.append(bytes, at, std::string::npos);
+  return out;
+}
+
 }  // namespace
 
-PictureResult StbPictures::decodeNow(const std::string& bytes, const PictureLimits& limits) {
+PictureResult StbPictures::decodeNow(const std::string& received, const PictureLimits& limits) {
   PictureResult r;
-  if (bytes.size() > limits.maxBytes) {
-    r.error = "a picture of " + std::to_string(bytes.size()) + " bytes is over the limit";
+  if (received.size() > limits.maxBytes) {
+    r.error = "a picture of " + std::to_string(received.size()) + " bytes is over the limit";
     return r;
   }
+  const std::string bytes = withoutEmptyIdat(received);
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
     r.error = "not a picture";
     return r;

@@ -134,11 +134,11 @@ TEST(PictureContent, DrawsTheDecodedPixelsAtItsSizeAndHitsWhereOpaque) {
   EXPECT_FALSE(rt::PictureContent(clear.picture).hits({1, 1}));
 }
 
-// What the fuzz target found: a JPEG whose Huffman table claims more than 256
-// codes overruns the decoder's table (the sanitizer build reports it). Such a
+// What the fuzz target found. A JPEG whose Huffman table claims more than 256
+// codes overruns the decoder's table (the sanitizer build reports it): such a
 // file is refused before the decoder reads it, fill bytes before its start
 // marker or not; the seeds of the picture fuzz target keep both.
-TEST(StbPictures, AJpegWhoseTableHasTooManyCodesIsRefusedBeforeDecoding) {
+TEST(StbPictures, WhatTheFuzzTargetFoundIsRefusedOrMadeSafeBeforeDecoding) {
   const rt::PictureLimits limits;
   for (const char* seed : {"jpeg_table_of_too_many_codes.jpg", "jpeg_table_of_too_many_codes_after_fill.jpg"}) {
     std::ifstream f(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/picture/" + seed, std::ios::binary);
@@ -148,6 +148,15 @@ TEST(StbPictures, AJpegWhoseTableHasTooManyCodesIsRefusedBeforeDecoding) {
     EXPECT_FALSE(r.ok) << seed;
     EXPECT_NE(r.error.find("a JPEG table is damaged"), std::string::npos) << seed << ": " << r.error;
   }
+  // An empty IDAT chunk before the data: the decoder copied nothing into no
+  // buffer (the sanitizer build reports it); the picture is the same without it.
+  std::string plain = png(3, 2, 200, 100, 50, 128);
+  const size_t idat = plain.find("IDAT") - 4;
+  const std::string empty("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);  // length 0, type, CRC of the type
+  auto withEmpty = rt::StbPictures::decodeNow(plain.substr(0, idat) + empty + plain.substr(idat), limits);
+  ASSERT_TRUE(withEmpty.ok) << withEmpty.error;
+  EXPECT_EQ(withEmpty.picture.rgba, rt::StbPictures::decodeNow(plain, limits).picture.rgba);
+
   std::ifstream good(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/picture/icon.jpg", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(rt::StbPictures::decodeNow(bytes, limits).ok) << "a sound JPEG still decodes";
