@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -28,12 +29,6 @@ namespace rt {
 
 namespace {
 
-// The decoder writes a Huffman table's code sizes into room for 256 codes
-// without checking that a table of the file has no more: a damaged or hostile
-// JPEG overruns it. Every table the decoder reads starts at a marker
-// (0xFF 0xC4), so each such pair in the file is read as the decoder would read
-// it (bytes past the end count as 0, as there), and a table of more than 256
-// codes refuses the file before it is decoded.
 // What the decoder takes for a JPEG: a start marker, fill bytes (0xFF) allowed before it.
 bool looksLikeJpeg(const std::string& b) {
   size_t i = 0;
@@ -41,6 +36,12 @@ bool looksLikeJpeg(const std::string& b) {
   return i > 0 && i < b.size() && static_cast<unsigned char>(b[i]) == 0xD8;
 }
 
+// The decoder writes a Huffman table's code sizes into room for 256 codes
+// without checking that a table of the file has no more: a damaged or hostile
+// JPEG overruns it. Every table the decoder reads starts at a marker
+// (0xFF 0xC4), so each such pair in the file is read as the decoder would read
+// it (bytes past the end count as 0, as there), and a table of more than 256
+// codes refuses the file before it is decoded.
 bool jpegTablesFit(const std::string& bytes) {
   const auto at = [&](size_t i) -> unsigned { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
   for (size_t m = 0; m + 1 < bytes.size(); ++m) {
@@ -61,34 +62,70 @@ bool jpegTablesFit(const std::string& bytes) {
   return true;
 }
 
-// The decoder copies each IDAT chunk's data into a buffer it makes on the
-// first chunk that has data; an empty one before it copies into no buffer at
-// all (undefined, though a copy of nothing). Empty IDAT chunks carry nothing,
-// so a PNG is handed over without them.
-std::string withoutEmptyIdat(const std::string& bytes) {
+// A PNG as the decoder is handed it, or why it is refused first ("" when not).
+// The decoder walks the chunks up to IEND and, for the image data:
+//  - sizes its buffer by a chunk's stated length before it knows the bytes are
+//    there (a few bytes claiming 2 GB allocate 2 GB): a chunk running past the
+//    end, which the decoder would refuse anyway, is refused before;
+//  - inflates the data into a buffer that grows without a bound (a 1 MB
+//    download can inflate to a gigabyte): data that inflates to more than the
+//    picture's rows can hold is refused (the same inflater, into a buffer of
+//    that size);
+//  - copies an empty chunk before the first one with data into no buffer at
+//    all (undefined, though a copy of nothing): empty IDAT chunks carry
+//    nothing and are left out.
+struct PngCheck {
+  std::string bytes;
+  std::string refused;
+};
+
+PngCheck checkPng(const std::string& in) {
   static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-  if (bytes.compare(0, 8, kSignature, 8) != 0) return bytes;
+  if (in.size() < 8 || in.compare(0, 8, kSignature, 8) != 0) return {in, {}};
   const auto be32 = [&](size_t i) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 24 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 2])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 3]));
+    return static_cast<uint32_t>(static_cast<unsigned char>(in[i])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(in[i + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(in[i + 2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(in[i + 3]));
   };
-  std::string out = bytes.substr(0, 8);
+  PngCheck out{in.substr(0, 8), {}};
+  std::string data;
+  uint64_t width = 0, height = 0, channels = 0, depth = 0;
+  bool iphone = false, dropped = false;
   size_t at = 8;
-  bool dropped = false;
-  while (at + 12 <= bytes.size()) {
+  while (at + 8 <= in.size()) {
     const uint64_t length = be32(at);
-    if (at + 12 + length > bytes.size()) break;
-    if (length == 0 && bytes.compare(at + 4, 4, "IDAT") == 0) {
-      dropped = true;
-    } else {
-      out.append(bytes, at, static_cast<size_t>(12 + length));
+    const std::string type = in.substr(at + 4, 4);
+    if (at + 12 + length > in.size()) return {{}, "the picture is cut short"};
+    if (type == "IHDR" && length == 13 && at == 8) {
+      width = be32(at + 8);
+      height = be32(at + 12);
+      depth = static_cast<unsigned char>(in[at + 16]);
+      static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+      const unsigned colour = static_cast<unsigned char>(in[at + 17]);
+      channels = colour < 7 ? static_cast<uint64_t>(kChannels[colour]) : 0;
     }
+    if (type == "CgBI") iphone = true;
+    if (type == "IDAT") data.append(in, at + 8, static_cast<size_t>(length));
+    if (type == "IDAT" && length == 0) dropped = true;
+    else out.bytes.append(in, at, static_cast<size_t>(12 + length));
     at += static_cast<size_t>(12 + length);
+    if (type == "IEND") break;
   }
-  if (!dropped) return bytes;
-  out.append(bytes, at, std::string::npos);
+  if (!dropped) out.bytes = in;
+  else out.bytes.append(in, at, std::string::npos);
+  if (data.empty() || width == 0 || height == 0 || channels == 0 || depth == 0) return out;  // the decoder's to refuse
+  // Each row is a filter byte and its pixels; interlaced, the seven passes
+  // together have at most twice the rows, each a few bytes longer.
+  const uint64_t row = (width * channels * depth + 7) / 8 + 1;
+  const uint64_t most = (row + 4) * (2 * height + 8);
+  if (most > static_cast<uint64_t>(INT_MAX) || data.size() > static_cast<size_t>(INT_MAX)) return {{}, "the picture is too large"};
+  std::vector<char> inflated(static_cast<size_t>(most) + 1);
+  const int n = iphone ? stbi_zlib_decode_noheader_buffer(inflated.data(), static_cast<int>(inflated.size()), data.data(),
+                                                          static_cast<int>(data.size()))
+                       : stbi_zlib_decode_buffer(inflated.data(), static_cast<int>(inflated.size()), data.data(),
+                                                 static_cast<int>(data.size()));
+  if (n < 0 || static_cast<uint64_t>(n) > most) return {{}, "the picture's data is damaged or larger than the picture"};
   return out;
 }
 
@@ -100,7 +137,12 @@ PictureResult StbPictures::decodeNow(const std::string& received, const PictureL
     r.error = "a picture of " + std::to_string(received.size()) + " bytes is over the limit";
     return r;
   }
-  const std::string bytes = withoutEmptyIdat(received);
+  PngCheck png = checkPng(received);
+  if (!png.refused.empty()) {
+    r.error = "the picture cannot be decoded: " + png.refused;
+    return r;
+  }
+  const std::string& bytes = png.bytes;
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
     r.error = "not a picture";
     return r;

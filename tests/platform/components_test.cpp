@@ -46,6 +46,50 @@ std::string png(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) + chunk("IEND", "");
 }
 
+
+// A PNG of w x h grey pixels whose image data inflates to `inflated` bytes of
+// zeros: fixed-Huffman deflate, a zero and then runs of 258 copies of it.
+std::string greyPngInflatingTo(int w, int h, size_t inflated) {
+  std::string bits;  // one char per bit, first bit first
+  auto put = [&](uint32_t code, int n, bool huffman) {
+    // Huffman codes go most significant bit first, everything else least first.
+    for (int i = 0; i < n; ++i) bits += char(huffman ? (code >> (n - 1 - i)) & 1 : (code >> i) & 1);
+  };
+  put(1, 1, false);    // the last block
+  put(1, 2, false);    // fixed codes
+  put(0x30, 8, true);  // the literal 0
+  size_t out = 1;
+  for (; out + 258 <= inflated; out += 258) {
+    put(0xC5, 8, true);  // length 258
+    put(0, 5, true);     // distance 1
+  }
+  for (; out < inflated; ++out) put(0x30, 8, true);
+  put(0, 7, true);  // end of block
+  std::string deflated;
+  for (size_t i = 0; i < bits.size(); i += 8) {
+    unsigned char byte = 0;
+    for (size_t k = 0; k < 8 && i + k < bits.size(); ++k) byte |= static_cast<unsigned char>(bits[i + k] << k);
+    deflated += char(byte);
+  }
+  uint32_t s1 = 1, s2 = 0;
+  for (size_t i = 0; i < inflated; ++i) s2 = (s2 + s1) % 65521;
+  auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  auto crc = [](const std::string& t) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : t) {
+      c ^= ch;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  auto chunk = [&](const std::string& type, const std::string& body) {
+    return be(static_cast<uint32_t>(body.size())) + type + body + be(crc(type + body));
+  };
+  std::string ihdr = be(static_cast<uint32_t>(w)) + be(static_cast<uint32_t>(h)) + std::string{8, 0, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+         chunk("IDAT", "\x78\x01" + deflated + be((s2 << 16) | s1)) + chunk("IEND", "");
+}
+
 }  // namespace
 
 TEST(PugiXml, ReadsElementsTheirTextAndChildrenInOrder) {
@@ -156,6 +200,23 @@ TEST(StbPictures, WhatTheFuzzTargetFoundIsRefusedOrMadeSafeBeforeDecoding) {
   auto withEmpty = rt::StbPictures::decodeNow(plain.substr(0, idat) + empty + plain.substr(idat), limits);
   ASSERT_TRUE(withEmpty.ok) << withEmpty.error;
   EXPECT_EQ(withEmpty.picture.rgba, rt::StbPictures::decodeNow(plain, limits).picture.rgba);
+
+  // A chunk claiming 2 GB in a few bytes: the decoder sized its buffer by the
+  // claim before it found the bytes missing. Refused, nothing allocated.
+  std::string cut = plain.substr(0, idat) + std::string("\x7f\xff\xff\xffIDAT\x78\x01", 10);
+  auto claimed = rt::StbPictures::decodeNow(cut, limits);
+  EXPECT_FALSE(claimed.ok);
+  EXPECT_NE(claimed.error.find("cut short"), std::string::npos) << claimed.error;
+
+  // Image data that inflates far past what its rows hold (16 x 16 grey needs
+  // 272 bytes; this is 20 MB from 10 KB): the decoder inflated all of it.
+  // Refused; the same kind of data inflating to what the rows need decodes.
+  auto bomb = rt::StbPictures::decodeNow(greyPngInflatingTo(16, 16, 20u << 20), limits);
+  EXPECT_FALSE(bomb.ok);
+  EXPECT_NE(bomb.error.find("larger than the picture"), std::string::npos) << bomb.error;
+  auto exact = rt::StbPictures::decodeNow(greyPngInflatingTo(16, 16, 16 * 17), limits);
+  ASSERT_TRUE(exact.ok) << exact.error;
+  EXPECT_EQ(exact.picture.width, 16);
 
   std::ifstream good(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/picture/icon.jpg", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());

@@ -104,9 +104,11 @@ inline void answerWithFault(Fault f, const LoopbackServer::Conn& c, const std::s
     case Fault::MalformedStatus:
       c.send("HTTP/1.1 2OO OK\r\nContent-Length: 15\r\nConnection: close\r\n\r\n<games></games>");
       return;
-    case Fault::Garbage:
-      c.send(std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\xff\xfe garbage \0\r\n\r\n\x80\x81", 33));
+    case Fault::Garbage: {
+      static const char kGarbage[] = "\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\xff\xfe garbage \0\r\n\r\n\x80\x81";
+      c.send(std::string(kGarbage, sizeof kGarbage - 1));
       return;
+    }
     case Fault::RedirectToFile:
       return redirect("file:///etc/passwd");
     case Fault::RedirectToJavascript:
