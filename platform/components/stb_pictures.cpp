@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -120,11 +120,11 @@ PngCheck checkPng(const std::string& in) {
   const uint64_t row = (width * channels * depth + 7) / 8 + 1;
   const uint64_t most = (row + 4) * (2 * height + 8);
   if (most > static_cast<uint64_t>(INT_MAX) || data.size() > static_cast<size_t>(INT_MAX)) return {{}, "the picture is too large"};
-  std::vector<char> inflated(static_cast<size_t>(most) + 1);
-  const int n = iphone ? stbi_zlib_decode_noheader_buffer(inflated.data(), static_cast<int>(inflated.size()), data.data(),
-                                                          static_cast<int>(data.size()))
-                       : stbi_zlib_decode_buffer(inflated.data(), static_cast<int>(inflated.size()), data.data(),
-                                                 static_cast<int>(data.size()));
+  // Left unfilled: only what the data inflates to is ever touched.
+  const int room = static_cast<int>(most) + 1;
+  std::unique_ptr<char[]> inflated(new char[static_cast<size_t>(room)]);
+  const int n = iphone ? stbi_zlib_decode_noheader_buffer(inflated.get(), room, data.data(), static_cast<int>(data.size()))
+                       : stbi_zlib_decode_buffer(inflated.get(), room, data.data(), static_cast<int>(data.size()));
   if (n < 0 || static_cast<uint64_t>(n) > most) return {{}, "the picture's data is damaged or larger than the picture"};
   return out;
 }

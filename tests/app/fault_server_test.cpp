@@ -220,8 +220,9 @@ TEST_P(FaultyServer, EndsWithinItsLimitWithItsOutcomeAndTheGameAnswersMeanwhile)
     EXPECT_EQ(w.state("dialog")["backButOpt"], 1) << "the back key opens the exit dialog while the request is out";
     EXPECT_EQ(w.state("continued")["backButOpt"], 0) << "and continue closes it";
     // Those that end only at the time limit are still out behind the dialog.
-    if (f == Fault::Silent || f == Fault::HeadersThenSilence || f == Fault::OneBytePerSecond)
+    if (f == Fault::Silent || f == Fault::HeadersThenSilence || f == Fault::OneBytePerSecond) {
       EXPECT_EQ(w.state("continued")["catalogue"]["status"], "loading");
+    }
     auto cat = w.state("after")["catalogue"];
     if (c.request == Request::Feed) {
       if (f == Fault::RedirectToOtherPort) {
