@@ -3,6 +3,7 @@
 // file, or every picture it yields lies inside its page with a mask that fits.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (g.srcX < 0 || g.srcY < 0 || g.srcW < 1 || g.srcH < 1 || g.srcX + int64_t{g.srcW} > w ||
           g.srcY + int64_t{g.srcH} > h)
         broken("a region outside its page");
-      if (!g.mask.empty() && g.mask.size() != static_cast<size_t>(g.maskW) * static_cast<size_t>(g.maskH))
-        broken("a mask of the wrong size");
+      // A mask is the ends of its runs, in order, the last at the last cell.
+      if (!g.mask.empty() && (!std::is_sorted(g.mask.begin(), g.mask.end()) ||
+                              g.mask.back() != static_cast<uint64_t>(g.maskW) * static_cast<uint64_t>(g.maskH)))
+        broken("a mask whose runs do not cover its cells");
       // First use decodes the page; a page that does not match its entry draws nothing.
       g.texture->ensureLoaded();
       if (!g.texture->rgba.empty() && g.texture->rgba.size() != static_cast<size_t>(w * h * 4))
