@@ -176,7 +176,11 @@ void WebApp::visible(bool shown) {
 
 std::string WebApp::stateJson() {
   if (!hooks_.state) return "null";
-  return hooks_.state().dump();
+  auto state = hooks_.state();
+  // The frame ticks so far: a test holds a touch for a number of ticks, as the
+  // headless runner does, whatever pace the browser keeps.
+  if (rt_ && state.is_object()) state["ticks"] = rt_->tickCount();
+  return state.dump();
 }
 
 std::string WebApp::nodeCentreJson(const std::string& path) {

@@ -13,6 +13,7 @@ import { openGame } from './browser.mjs';
 import { readScript } from './script.mjs';
 
 const STEP_MS = 1000 / 60;  // the runner's display refresh: a drag's moves come this often
+const TICK_MS = 1000 / 30;  // the game's frame tick
 
 // Plays runner commands on the game's page.
 class PagePlayer {
@@ -88,9 +89,12 @@ class PagePlayer {
       case 'move': await this.touch('touchMove', await this.stagePoint(c.x, c.y)); break;
       case 'up': await this.touch('touchEnd', await this.point(c)); break;
       case 'hold': {
+        // As many frame ticks as the runner holds it: the bar moves by the
+        // tick, and a loaded browser keeps fewer ticks than its time gives.
         const p = await this.centre(c.path);
         await this.touch('touchStart', p);
-        await page.waitForTimeout(c.ms);
+        const from = (await this.g.state()).ticks;
+        while ((await this.g.state()).ticks - from < Math.round(c.ms / TICK_MS)) await this.g.frames(1);
         await this.touch('touchEnd', p);
         break;
       }
