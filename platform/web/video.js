@@ -130,7 +130,10 @@ mergeInto(LibraryManager.library, {
   er_video_destroy__deps: ['$ErVideo'],
   er_video_destroy: function (id) {
     var p = ErVideo.live[id];
-    if (p) ErVideo.remove(p);
+    if (!p) return;
+    ErVideo.remove(p);
+    // A frame opened again stays hidden until the game places it anew.
+    p.place.visible = false;
   },
 
   er_video_place__deps: ['$ErVideo'],

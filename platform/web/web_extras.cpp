@@ -87,7 +87,10 @@ class WebVideo::Player final : public VideoPlayer {
   }
   void setSize(double w, double h) override { er_video_size(id_, w, h); }
   void cueVideoById(const std::string& videoId, double start) override { er_video_cue(id_, videoId.c_str(), start); }
-  void destroy() override { er_video_destroy(id_); }
+  void destroy() override {
+    er_video_destroy(id_);
+    placed_ = false;  // the page hid it: the next place() is sent whatever it says
+  }
   void place(double x, double y, double sx, double sy, bool visible) override {
     if (placed_ && x == x_ && y == y_ && sx == sx_ && sy == sy_ && visible == visible_) return;
     placed_ = true;
