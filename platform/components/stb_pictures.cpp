@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -58,6 +59,50 @@ bool jpegTablesFit(const std::string& bytes) {
       p += static_cast<size_t>(codes);
       left -= 17 + codes;
     }
+  }
+  return true;
+}
+
+// The decoder keeps its quantisation tables in memory it does not clear and
+// scales every coefficient of a component by the table its frame names, defined
+// or not: a JPEG naming a table no DQT segment gave before its first scan is
+// decoded with whatever the memory held (and those products can run past int).
+// The segments are walked in order up to that scan, as the decoder walks them;
+// a segment running past the end is left to the decoder, which refuses it.
+bool jpegQuantTablesDefined(const std::string& b) {
+  const auto at = [&](size_t i) -> unsigned { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0u; };
+  size_t p = 0;
+  while (at(p) == 0xFF) ++p;
+  ++p;  // the start marker
+  bool defined[16] = {};
+  std::vector<unsigned> used;
+  while (p + 1 < b.size()) {
+    if (at(p) != 0xFF) {  // the decoder skips bytes between segments too
+      ++p;
+      continue;
+    }
+    while (at(p) == 0xFF && p < b.size()) ++p;
+    const unsigned marker = at(p++);
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // markers without a segment
+    const size_t length = at(p) << 8 | at(p + 1);
+    if (length < 2 || p + length > b.size()) return true;
+    const size_t end = p + length;
+    if (marker == 0xDA) {
+      for (unsigned t : used)
+        if (!defined[t]) return false;
+      return true;
+    }
+    if (marker == 0xDB) {
+      for (size_t q = p + 2; q < end;) {
+        const unsigned precision = at(q) >> 4, id = at(q) & 15;
+        defined[id] = true;
+        q += 1 + (precision ? 128 : 64);
+      }
+    } else if (marker >= 0xC0 && marker <= 0xC2) {
+      const unsigned components = at(p + 7);
+      for (unsigned c = 0; c < components; ++c) used.push_back(at(p + 8 + 3 * c + 2) & 15);
+    }
+    p = end;
   }
   return true;
 }
@@ -150,6 +195,10 @@ PictureResult StbPictures::decodeNow(const std::string& received, const PictureL
   // Before the decoder reads anything: even reading the size walks the tables.
   if (looksLikeJpeg(bytes) && !jpegTablesFit(bytes)) {
     r.error = "the picture cannot be decoded: a JPEG table is damaged";
+    return r;
+  }
+  if (looksLikeJpeg(bytes) && !jpegQuantTablesDefined(bytes)) {
+    r.error = "the picture cannot be decoded: a JPEG table is missing";
     return r;
   }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

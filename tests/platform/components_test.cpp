@@ -218,6 +218,16 @@ TEST(StbPictures, WhatTheFuzzTargetFoundIsRefusedOrMadeSafeBeforeDecoding) {
   ASSERT_TRUE(exact.ok) << exact.error;
   EXPECT_EQ(exact.picture.width, 16);
 
+  // A JPEG naming quantisation tables it never defines: the decoder scaled its
+  // coefficients by whatever its memory held (the sanitizer build reported the
+  // products running past int). Refused before decoding.
+  std::ifstream dc(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/picture/jpeg_without_its_tables.jpg", std::ios::binary);
+  ASSERT_TRUE(dc);
+  auto missing = rt::StbPictures::decodeNow(
+      std::string((std::istreambuf_iterator<char>(dc)), std::istreambuf_iterator<char>()), limits);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find("a JPEG table is missing"), std::string::npos) << missing.error;
+
   std::ifstream good(std::string(ER_SOURCE_DIR) + "/tests/fuzz/corpus/picture/icon.jpg", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(rt::StbPictures::decodeNow(bytes, limits).ok) << "a sound JPEG still decodes";
