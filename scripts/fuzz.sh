@@ -51,8 +51,9 @@ failed=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then result=ok; else result="FOUND A FAULT (see $dir/crashes/$t/)"; failed=1; fi
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/crashes/$t/log.txt")
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/crashes/$t/log.txt")
+  # After a find libFuzzer prints its figures twice: the last ones count.
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/crashes/$t/log.txt" | tail -n 1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/crashes/$t/log.txt" | tail -n 1)
   printf '%-10s %12s executions %8s per second  corpus %5s  %s\n' "$t" "${runs:-?}" "${rate:-?}" \
     "$(ls "$dir/corpus/$t" | wc -l)" "$result"
 done
