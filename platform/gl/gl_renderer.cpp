@@ -150,6 +150,7 @@ struct GlRenderer::Impl {
   int lastW = 0, lastH = 0;
   uint32_t lastBackground = 0;
   bool lastKnown = false;
+  bool smallBefore = false;  // the last frame changed less than half the window
   std::vector<uint64_t> sentSinceLast;  // textures whose pixels went up since it
   Tex scratch[2];  // copies of the pixels below a difference: window (maybe RGB), layers (RGBA)
   std::unordered_map<uint64_t, Cached> textures;
@@ -784,16 +785,20 @@ struct GlRenderer::Impl {
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     screenHasAlpha = alphaBits > 0;
 
-    // A frame that changes less than half the window is drawn into the kept
-    // frame where it changed (the first such frame whole), then shown; others
-    // are drawn straight into the window.
+    // A frame that changes less than half the window, after one that did too,
+    // is drawn into the kept frame where it changed (the first such frame
+    // whole), then shown; others are drawn straight into the window. (A screen
+    // that changes once and then rests, as the start menu does, never needs
+    // the kept frame's memory.)
     const Box whole{0, 0, width, height};
     Box damage = whole;
     if (lastKnown && lastW == width && lastH == height && lastBackground == background)
       damage = pixels::damage(last.commands(), list.commands(), [this](const Texture* t) { return changedSinceLast(t); })
                    .intersect(whole);
     if (damage.empty()) damage = {};
-    const bool keep = area(damage) * 2 < area(whole) && ensureKept(width, height);
+    const bool small = area(damage) * 2 < area(whole);
+    const bool keep = small && (kept.valid || smallBefore) && ensureKept(width, height);
+    smallBefore = small;
     if (keep && !kept.valid) damage = whole;
     windowFbo = keep ? static_cast<GLint>(kept.fbo) : screenFbo;
     if (!keep) damage = whole;

@@ -49,11 +49,11 @@ class GlRenderer {
   static constexpr size_t kUploadBudget = 8u << 20;  // about one page a turn
 
   // Clears the window's framebuffer (width × height pixels, the stage) to the
-  // opaque background 0xRRGGBB and draws the list over it. A frame that differs
-  // from the last one in less than half the window is drawn only where it
-  // differs, into a copy of the last frame kept in a texture, which is then
-  // shown whole; the others, and every frame where the GPU cannot draw into a
-  // texture, are drawn whole.
+  // opaque background 0xRRGGBB and draws the list over it. While frames keep
+  // differing from the one before in less than half the window, each is drawn
+  // only where it differs, into a copy of the last frame kept in a texture,
+  // which is then shown whole; the others, and every frame where the GPU cannot
+  // draw into a texture, are drawn whole.
   void drawFrame(const RenderList& list, int width, int height, uint32_t background);
 
   // The framebuffer's pixels as premultiplied RGBA, rows top to bottom (tests

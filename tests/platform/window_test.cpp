@@ -444,7 +444,8 @@ TEST(GlRenderer, RedrawsOnlyWhatChangedAndShowsWhatAWholeFrameShows) {
   };
   const Step steps[] = {
       {"the first frame", scene(2, 6, half, 0xFFFFFFFF, false)},
-      {"the first change, drawn whole into the kept frame", scene(2, 7, half, 0xFFFFFFFF, false)},
+      {"a first change, drawn whole", scene(2, 7, half, 0xFFFFFFFF, false)},
+      {"a second one, drawn whole into the kept frame", scene(3, 7, half, 0xFFFFFFFF, false)},
       {"a sprite moves under a difference", scene(28, 7, half, 0xFFFFFFFF, false)},
       {"a glow's content moves inside a group", scene(28, 9, half, 0xFFFFFFFF, false)},
       {"a fade goes on", scene(28, 9, quarter, 0xFFFFFFFF, false)},
@@ -468,7 +469,7 @@ TEST(GlRenderer, RedrawsOnlyWhatChangedAndShowsWhatAWholeFrameShows) {
       whole.drawFrame(step.list, w, h, kBackground);
       EXPECT_EQ(whole.stats().redrawn, int64_t{w} * h);
       EXPECT_EQ(kept, whole.readPixels(0, 0, w, h, h));
-      if (i < 2) {
+      if (i < 3) {
         EXPECT_EQ(redrawn, int64_t{w} * h);
       } else if (i + 1 < std::size(steps)) {
         EXPECT_GT(redrawn, 0);
@@ -481,8 +482,7 @@ TEST(GlRenderer, RedrawsOnlyWhatChangedAndShowsWhatAWholeFrameShows) {
     // New pixels under an unchanged list show; so does a frame of another size.
     rt::Texture b = pixels::canvas(4, 4, 0xFF00FF00);
     rt::RenderList one = pixels::list({pixels::fill({0, 0, 64, 48}, 0xFF102030), pixels::quad(b, Matrix::translation(8, 8))});
-    gl.drawFrame(one, w, h, kBackground);
-    gl.drawFrame(one, w, h, kBackground);
+    for (int i = 0; i < 3; ++i) gl.drawFrame(one, w, h, kBackground);
     pixels::put(b, 1, 1, 0xFFFFFFFF);
     ++b.version;
     gl.drawFrame(one, w, h, kBackground);
