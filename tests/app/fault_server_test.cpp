@@ -19,8 +19,7 @@
 #include <vector>
 
 #include "support/fault_server.h"
-
-extern char** environ;
+#include "support/run_process.h"
 
 namespace fs = std::filesystem;
 using fixture::Fault;
@@ -118,19 +117,7 @@ struct World {
     std::ofstream(dir / "script.txt") << script;
     std::vector<std::string> args = {ER_GAME_EXE, "--headless", "--script", (dir / "script.txt").string(), "--out",
                                      (dir / "out").string(), "--net", "real", "--settings", (dir / "settings.json").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return support::runProcess(std::move(args), dir / "errors.txt");
   }
   nlohmann::json state(const std::string& name) const {
     std::ifstream f(dir / "out" / (name + ".json"));

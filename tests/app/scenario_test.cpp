@@ -23,6 +23,7 @@
 #include "puzzles/chain.h"
 #include "room/my_var.h"
 #include "room/views.h"
+#include "support/run_process.h"
 
 extern char** environ;
 
@@ -43,19 +44,7 @@ struct GameRun {
 // Runs the game binary with `args`; its exit code, or -1 when it did not exit.
 int runGame(std::vector<std::string> args, const fs::path& errors = {}) {
   args.insert(args.begin(), ER_GAME_EXE);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return support::runProcess(std::move(args), errors);
 }
 
 GameRun play(const std::string& scenario, std::vector<std::string> extra = {}, const fs::path& errors = {}) {
