@@ -64,7 +64,7 @@ GLuint link(const std::string& header, const char* vs, const char* fs, const cha
   GLuint v = compile(GL_VERTEX_SHADER, header + vs, name);
   GLuint f = 0;
   try {
-    f = compile(GL_FRAGMENT_SHADER, header + fs, name);
+    f = compile(GL_FRAGMENT_SHADER, header + gl::kFragmentPrecision + fs, name);
   } catch (...) {
     glDeleteShader(v);
     throw;

@@ -5,6 +5,18 @@
 
 namespace rt::gl {
 
+// Put in front of every fragment shader: the best float precision the GPU
+// offers there (vertex shaders have high precision by default).
+inline constexpr const char* kFragmentPrecision = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+)";
+
 // Textured quads and solid fills in one program, so a run of both batches into
 // one draw call. Positions arrive in target pixels; uProj maps them to clip
 // space (and flips y for the window, whose rows go bottom up).
@@ -36,13 +48,6 @@ void main() {
 // branch on a uniform instead costs software rasterizers the copy's fetch on
 // every pixel of every sprite.)
 inline constexpr const char* kDrawFragment = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D uTex;
 #ifdef DIFFERENCE
 uniform sampler2D uDst;
@@ -83,13 +88,6 @@ void main() { gl_Position = vec4(aPos * uProj.xy + uProj.zw, 0.0, 1.0); }
 // the layer counting as transparent. The finishing pass tints the blurred
 // alpha, caps it, and lays the layer over it.
 inline constexpr const char* kBlurFragment = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D uSrc;
 uniform sampler2D uLayer;
 uniform vec2 uTexel;       // 1 / the source's texture size
@@ -139,13 +137,6 @@ void main() {
 )";
 
 inline constexpr const char* kBlitFragment = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D uTex;
 varying vec2 vUv;
 void main() { gl_FragColor = texture2D(uTex, vUv); }
