@@ -3,21 +3,14 @@
 // the index, and are decoded by the browser in a worker, off the game's
 // thread; the pixels are handed in premultiplied, as the game draws them.
 mergeInto(LibraryManager.library, {
+  er_pages_want__deps: ['$ErPage'],
   er_pages_want: function (page, file) {
     var name = UTF8ToString(file);
     var source = window.escapeRoomPages;
     var stop = function (why) {
       var text = 'The game cannot go on: the art ' + name + ' ' + why + '. Check the connection and reload the page.';
       console.warn(text);
-      var box = document.getElementById('loading');
-      if (box) {
-        box.className = 'message';
-        box.textContent = '';
-        var p = document.createElement('p');
-        p.textContent = text;
-        box.appendChild(p);
-        box.style.display = '';
-      }
+      ErPage.message(text);
     };
     if (!source) return stop('has no loader');
     source.bytes(name).then(function (bytes) {
