@@ -42,38 +42,7 @@ row "  atlas pages at 2x (${#art2[@]})" "$(sum_raw "${art2[@]}")" "$(sum_gz "${a
 
 # The bare page: one WebGL 1 clear from a tiny wasm module, timed as the game is.
 bare=build/web/figures
-mkdir -p "$bare"
-cat > "$bare/bare.c" <<'C'
-#include <GLES2/gl2.h>
-#include <emscripten.h>
-#include <emscripten/html5.h>
-
-static EM_BOOL frame(double time, void* data) {
-  (void)time; (void)data;
-  glClearColor(0.11f, 0.08f, 0.06f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  EM_ASM(window.bareFirstFrame = performance.now());
-  return EM_FALSE;
-}
-
-int main(void) {
-  EmscriptenWebGLContextAttributes a;
-  emscripten_webgl_init_context_attributes(&a);
-  a.majorVersion = 1; a.alpha = EM_FALSE; a.antialias = EM_FALSE; a.depth = EM_FALSE;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE c = emscripten_webgl_create_context("#bare", &a);
-  emscripten_webgl_make_context_current(c);
-  emscripten_request_animation_frame_loop(frame, 0);
-  return 0;
-}
-C
-cat > "$bare/index.html" <<'HTML'
-<!doctype html>
-<html><head><meta charset="utf-8"><title>bare WebGL frame</title><link rel="icon" href="data:,"></head>
-<body style="margin:0"><canvas id="bare" width="1688" height="780" style="width:100vw;height:100vh;display:block"></canvas>
-<script src="bare.js"></script></body></html>
-HTML
-NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emcc -O2 "$bare/bare.c" -o "$bare/bare.js" \
-  -sENVIRONMENT=web -sUSE_WEBGL2=0 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+benchmarks/bare_page/build.sh "$bare"
 
 log=$(mktemp)
 node scripts/serve.mjs --port 0 build/web >"$log" 2>&1 &
