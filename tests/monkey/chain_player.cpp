@@ -151,17 +151,23 @@ bool ChainPlayer::reopen(app::HeadlessGame& g, const Block& b, const std::string
   return false;
 }
 
-bool runLine(app::HeadlessGame& g, const std::string& line) {
+std::string tryLine(app::HeadlessGame& g, const std::string& line, const std::string& name) {
   static const fs::path out = fs::temp_directory_path() / "er-monkey-records";
   std::istringstream in(line);
   try {
     rt::Runner runner(g.runtime(), out, g.hooks());
-    runner.run(rt::parseScript(in, "chain"), "chain");
+    runner.run(rt::parseScript(in, name), name);
   } catch (const rt::ScriptError& e) {
-    if (std::getenv("ER_MONKEY_TRACE")) std::fprintf(stderr, "    refused: %s\n", e.what());
-    return false;
+    return e.what();
   }
-  return true;
+  return "";
+}
+
+bool runLine(app::HeadlessGame& g, const std::string& line) {
+  const std::string refused = tryLine(g, line, "chain");
+  if (refused.empty()) return true;
+  if (std::getenv("ER_MONKEY_TRACE")) std::fprintf(stderr, "    refused: %s\n", refused.c_str());
+  return false;
 }
 
 ChainPlayer::ChainPlayer(app::HeadlessConfig config, const fs::path& playthrough) : config_(std::move(config)) {

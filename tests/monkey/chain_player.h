@@ -50,8 +50,11 @@ class ChainPlayer {
   std::vector<Block> blocks_;
 };
 
-// Runs one runner line in the game; false when the runner refuses it (a path
-// that does not resolve, a node that draws nothing).
+// Runs one runner line in the game as a script of that name; the runner's
+// refusal (a path that does not resolve, a node that draws nothing), or "".
+std::string tryLine(app::HeadlessGame& g, const std::string& line, const std::string& name);
+
+// The same for the chain's own lines; false when the runner refuses it.
 bool runLine(app::HeadlessGame& g, const std::string& line);
 
 }  // namespace monkey

@@ -19,21 +19,7 @@ namespace monkey {
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-// One runner line in the game; the runner's refusal, or "".
-std::string run(app::HeadlessGame& g, const std::string& line) {
-  static const fs::path out = fs::temp_directory_path() / "er-monkey-records";
-  std::istringstream in(line);
-  try {
-    rt::Runner runner(g.runtime(), out, g.hooks());
-    runner.run(rt::parseScript(in, "monkey"), "monkey");
-  } catch (const rt::ScriptError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 bool onlyTheLock(const std::vector<std::string>& running) {
   return running.size() == 1 && running[0] == "the room's input lock";
@@ -246,7 +232,7 @@ struct Game {
 
   std::optional<std::string> play(const std::string& line) {
     script.push_back(line);
-    std::string refused = run(*g, line);
+    std::string refused = tryLine(*g, line, "monkey");
     if (!refused.empty()) {
       // The only refusal an event can meet is a settle that never comes.
       if (refused.find("still running: the room's input lock") != std::string::npos &&
@@ -337,7 +323,7 @@ std::optional<std::string> replay(const app::HeadlessConfig& c, const std::vecto
     if (auto fault = game.play(line)) return fault;
   }
   if (chain && !game.g->runtime().quitRequested() && game.g->game().state()["screen"] == "game" &&
-      run(*game.g, "settle 10000").empty())
+      tryLine(*game.g, "settle 10000", "monkey").empty())
     if (std::string why = chain->canStillWin(room::store(), barOf(*game.g), viewOf(*game.g)); !why.empty())
       return "the game can no longer be won: " + why;
   return std::nullopt;
