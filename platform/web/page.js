@@ -185,15 +185,17 @@ mergeInto(LibraryManager.library, {
     };
     window.addEventListener('touchend', askScreen, true);
 
-    // The text of the text field at the dotted path, or null.
-    window.escapeRoomText = function (path) {
+    // What the game's exported function answers about the dotted path, as JSON.
+    var askAbout = function (fn, path) {
       var n = lengthBytesUTF8(path) + 1;
       var p = _malloc(n);
       stringToUTF8(path, p, n);
-      var t = JSON.parse(UTF8ToString(Module['_er_web_text_of'](p)));
+      var answer = JSON.parse(UTF8ToString(Module[fn](p)));
       _free(p);
-      return t;
+      return answer;
     };
+    // The text of the text field at the dotted path, or null.
+    window.escapeRoomText = function (path) { return askAbout('_er_web_text_of', path); };
     // For the tests: a two-digit field "testField" to type into.
     window.escapeRoomAddTestField = function () { Module['_er_web_add_test_field'](); };
     window.escapeRoomState = function () {
@@ -202,11 +204,7 @@ mergeInto(LibraryManager.library, {
     // The centre of what the node at the dotted path shows, in CSS pixels
     // of the page; null when nothing of it is visible.
     window.escapeRoomNodeCentre = function (path) {
-      var n = lengthBytesUTF8(path) + 1;
-      var p = _malloc(n);
-      stringToUTF8(path, p, n);
-      var c = JSON.parse(UTF8ToString(Module['_er_web_node_centre'](p)));
-      _free(p);
+      var c = askAbout('_er_web_node_centre', path);
       if (!c) return null;
       var r = ErPage.canvas.getBoundingClientRect();
       var k = ErPage.ratio();
