@@ -749,9 +749,16 @@ struct GlRenderer::Impl {
     return complete;
   }
 
-  void showKept(int width, int height) {
+  // Copies `box` of the kept frame into the window's framebuffer.
+  void showKept(int width, int height, const Box& box) {
+    if (box.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
-    glDisable(GL_SCISSOR_TEST);
+    if (box.width() < width || box.height() < height) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(box.x0, height - box.y1, box.width(), box.height());
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_BLEND);
     glViewport(0, 0, width, height);
     glUseProgram(blitProgram);
@@ -764,6 +771,7 @@ struct GlRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, kept.tex.name);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     batchTexture = 0;
   }
@@ -778,7 +786,7 @@ struct GlRenderer::Impl {
            it->second.tex.texH != t->height;
   }
 
-  void draw(const RenderList& list, int width, int height, uint32_t background) {
+  void draw(const RenderList& list, int width, int height, uint32_t background, bool screenHoldsLast) {
     ++frame;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
     GLint alphaBits = 0;
@@ -800,6 +808,9 @@ struct GlRenderer::Impl {
     const bool keep = small && (kept.valid || smallBefore) && ensureKept(width, height);
     smallBefore = small;
     if (keep && !kept.valid) damage = whole;
+    // The window already shows the last frame outside the damage when it was
+    // shown from the kept copy too, and nothing has drawn there since.
+    const bool onlyDamage = keep && kept.valid && screenHoldsLast;
     windowFbo = keep ? static_cast<GLint>(kept.fbo) : screenFbo;
     if (!keep) damage = whole;
 
@@ -840,7 +851,9 @@ struct GlRenderer::Impl {
         if (c.texture)
           if (auto it = textures.find(c.texture->id); it != textures.end()) it->second.lastUsed = frame;
     }
-    if (keep) showKept(width, height);
+    stats.fromKept = keep;
+    stats.shown = keep && onlyDamage ? damage : whole;
+    if (keep) showKept(width, height, stats.shown);
     kept.valid = keep;
     windowFbo = screenFbo;
     last = list;
@@ -863,11 +876,13 @@ bool GlRenderer::prepare(const RenderList& list, size_t budgetBytes) {
   return impl_->prepare(list, budgetBytes);
 }
 
-void GlRenderer::drawFrame(const RenderList& list, int width, int height, uint32_t background) {
+void GlRenderer::drawFrame(const RenderList& list, int width, int height, uint32_t background, bool screenHoldsLast) {
   stats_.drawCalls = stats_.uploads = stats_.layers = 0;
   stats_.redrawn = 0;
+  stats_.fromKept = false;
+  stats_.shown = {};
   if (width <= 0 || height <= 0) return;
-  impl_->draw(list, width, height, background);
+  impl_->draw(list, width, height, background, screenHoldsLast);
 }
 
 std::vector<uint8_t> GlRenderer::readPixels(int x, int y, int w, int h, int framebufferHeight) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/render_list.h"
+#include "render/pixel_rules.h"
 
 namespace rt {
 
@@ -28,6 +29,11 @@ class GlRenderer {
     int uploads = 0;         // textures sent to the GPU during the last frame
     int layers = 0;          // groups drawn through a layer of their own
     int64_t redrawn = 0;     // pixels of the window drawn anew in the last frame (the rest kept)
+    // Whether the last frame was drawn into the kept copy and then shown from
+    // it, and the part of the window's framebuffer that it wrote: all of it,
+    // or where the frame changed when the framebuffer held the frame before.
+    bool fromKept = false;
+    pixels::Box shown;
     size_t cachedTextures = 0;
   };
 
@@ -53,8 +59,12 @@ class GlRenderer {
   // differing from the one before in less than half the window, each is drawn
   // only where it differs, into a copy of the last frame kept in a texture,
   // which is then shown whole; the others, and every frame where the GPU cannot
-  // draw into a texture, are drawn whole.
-  void drawFrame(const RenderList& list, int width, int height, uint32_t background);
+  // draw into a texture, are drawn whole. `screenHoldsLast` says that the
+  // window's framebuffer still holds the frame this renderer drew before (the
+  // window showed it by a copy, not a swap, and nothing else drew there): then
+  // a frame shown from the kept copy writes only where it changed
+  // (`stats().shown`), and the window need show only that.
+  void drawFrame(const RenderList& list, int width, int height, uint32_t background, bool screenHoldsLast = false);
 
   // The framebuffer's pixels as premultiplied RGBA, rows top to bottom (tests
   // and screenshots of the window).

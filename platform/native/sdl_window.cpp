@@ -60,6 +60,7 @@ SdlWindow::SdlWindow(const WindowOptions& o) : options_(o) {
     throw WindowError(msg);
   }
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  part_.lookUp();
   // The screen stays on while the game runs; the game may change that (keepAwake).
   SDL_DisableScreenSaver();
   lastPresent_ = SDL_GetPerformanceCounter();
@@ -107,6 +108,12 @@ void SdlWindow::pixelScale(double& sx, double& sy) const {
 }
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+bool SdlWindow::swapPart(int x, int y, int w, int h) {
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  return part_.copy(x, y, w, h, dh);
+}
 
 void SdlWindow::pace() {
   // Without vsync, or where the swap does not wait for the display (virtual

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "part_present.h"
+
 struct SDL_Window;
 
 namespace rt {
@@ -66,6 +68,11 @@ class SdlWindow {
     pace();
   }
   void swap();
+  // Shows only [x, x + w) × [y, y + h) (drawable pixels from the top left) of
+  // the frame in the back buffer, leaving the rest of the screen as it is and
+  // the back buffer whole, so that the next frame may be drawn over it; false
+  // where the driver cannot (then swap()).
+  bool swapPart(int x, int y, int w, int h);
   void pace();
   // Tells the player, over the window, why the game cannot go on, and waits
   // for them to acknowledge it: a player never sees stderr. Skipped where no
@@ -81,6 +88,7 @@ class SdlWindow {
   bool es_ = true;
   bool vsync_ = false;
   uint64_t lastPresent_ = 0;  // performance counter
+  PartPresent part_;          // looked up once the context is current
 };
 
 }  // namespace rt

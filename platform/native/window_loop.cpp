@@ -71,6 +71,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
   FrameGate gate;
   uint64_t drawnFrames = 0;
   bool firstFrame = true;
+  bool screenHoldsLast = false;
   while (true) {
     const auto passStart = std::chrono::steady_clock::now();
     SDL_Event e;
@@ -97,8 +98,15 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
       gate.notDrawn();
     } else if (input.visible() && gate.frames() > drawnFrames) {
       drawnFrames = gate.frames();
-      renderer.drawFrame(list, input.stageWidth(), input.stageHeight(), runtime.stage().background());
-      window.swap();
+      // While frames are shown by copying what changed, the screen and the
+      // back buffer hold the last frame, and the next one is drawn over it
+      // only where it differs; a window uncovered again shows a whole one.
+      renderer.drawFrame(list, input.stageWidth(), input.stageHeight(), runtime.stage().background(),
+                         screenHoldsLast && !redraw);
+      const GlRenderer::Stats& st = renderer.stats();
+      screenHoldsLast =
+          st.fromKept && window.swapPart(st.shown.x0, st.shown.y0, st.shown.width(), st.shown.height());
+      if (!screenHoldsLast) window.swap();
       drew = true;
       if (firstFrame && o.reportFirstFrame) std::cout << "first-frame " << unixNs() << std::endl;
       if (o.reportFrames) {

@@ -462,8 +462,19 @@ TEST(GlRenderer, RedrawsOnlyWhatChangedAndShowsWhatAWholeFrameShows) {
     for (size_t i = 0; i < std::size(steps); ++i) {
       const Step& step = steps[i];
       SCOPED_TRACE(std::string(step.name) + (api == rt::WindowOptions::Api::Es ? " (ES)" : " (desktop GL)"));
-      gl.drawFrame(step.list, w, h, kBackground);
+      // As the window does when it copies what changed instead of swapping:
+      // nothing else touches the back buffer, so it holds the last frame, and
+      // a frame from the kept copy writes only where it changed.
+      const bool holds = gl.stats().fromKept;
+      gl.drawFrame(step.list, w, h, kBackground, holds);
       const int64_t redrawn = gl.stats().redrawn;
+      const rt::pixels::Box shown = gl.stats().shown;
+      if (holds && gl.stats().fromKept) {
+        EXPECT_EQ(int64_t{shown.width()} * shown.height() * !shown.empty(), redrawn);
+      } else {
+        EXPECT_EQ(shown.width(), w);
+        EXPECT_EQ(shown.height(), h);
+      }
       std::vector<uint8_t> kept = gl.readPixels(0, 0, w, h, h);
       rt::GlRenderer whole;
       whole.drawFrame(step.list, w, h, kBackground);
