@@ -5,7 +5,6 @@ namespace rt {
 
 void Sprite::render(RenderList& out, const Matrix& m, const ColorTransform& ct, BlendMode blend) const {
   const Graphic& g = *graphic_;
-  if (g.texture) g.texture->fetch();  // on its way, if not here; the backend waits for it
   if (!g.texture || g.srcW <= 0 || g.srcH <= 0 || g.bounds.isEmpty()) return;
   RenderCommand c;
   c.kind = RenderCommand::Kind::Quad;

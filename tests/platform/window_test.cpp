@@ -58,6 +58,9 @@ TEST(WebAddress, OpensOnlyHttpAndHttpsWithAPlainHost) {
 
 #include <SDL.h>
 
+#include "core/graphic.h"
+#include "core/node.h"
+#include "core/render_tree.h"
 #include "gl/gl_renderer.h"
 #include "native/loop_driver.h"
 #include "native/native_system.h"
@@ -413,6 +416,61 @@ TEST(GlRenderer, BatchesByTextureAndUploadsOnlyChanges) {
   EXPECT_TRUE(pixels::near(pixels::at(compositorPicture(two, w, h), 8, 0), 0xFFFFFFFF, 0));
   std::vector<uint8_t> px = gl.readPixels(8, 0, 1, 1, h);
   EXPECT_EQ(px, (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+namespace {
+
+// A page decoded on a worker: asked for without waiting, its decoding starts
+// and its pixels come at the next ask.
+struct WorkerPage : rt::Texture::Source {
+  int decodings = 0;
+  bool decoding = false;
+  bool fetch(rt::Texture& t) override {
+    if (!decoding) {
+      decoding = true;
+      ++decodings;
+      return false;
+    }
+    decoding = false;
+    t.rgba = pixels::canvas(t.width, t.height, 0xFFFF0000).rgba;
+    return true;
+  }
+  bool wait(rt::Texture& t) override { return fetch(t) || fetch(t); }
+};
+
+}  // namespace
+
+// Each frame builds its list from the display tree again, as the window does;
+// once the GPU holds the page, none of them brings its pixels back.
+TEST(GlRenderer, APageOnTheGpuIsDecodedOnceAndLeavesTheCpu) {
+  REQUIRE_DISPLAY();
+  rt::SdlWindow window(small());
+  rt::GlRenderer gl;
+  int w = 0, h = 0;
+  window.drawableSize(w, h);
+  auto source = std::make_shared<WorkerPage>();
+  rt::Texture page;
+  page.id = rt::Texture::nextId();
+  page.width = page.height = 8;
+  page.source = source;
+  rt::Graphic square{"page/square", {0, 0, 8, 8}, &page, 0, 0, 8, 8};
+  rt::Node root;
+  root.addChild(std::make_shared<rt::Node>()).setContent(std::make_unique<rt::Sprite>(&square));
+
+  int waited = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    rt::RenderList list;
+    rt::buildRenderList(root, list, {});
+    if (!gl.prepare(list)) {
+      ++waited;  // the last frame stays up while the page is decoded
+      continue;
+    }
+    gl.drawFrame(list, w, h, kBackground);
+    EXPECT_FALSE(page.hasPixels()) << "frame " << frame << ": only the GPU holds the page";
+  }
+  EXPECT_EQ(waited, 1);
+  EXPECT_EQ(source->decodings, 1);
+  EXPECT_EQ(gl.readPixels(4, 4, 1, 1, h), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
 // A frame that changes a little is drawn only there, over the last frame kept,
