@@ -77,6 +77,9 @@ GLuint link(const std::string& header, const char* vs, const char* fs, const cha
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
+  // Programs are made once and seldom: the compiler's own tables (megabytes
+  // in a software driver) go until the next one is made.
+  glReleaseShaderCompiler();
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
