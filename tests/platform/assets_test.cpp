@@ -534,8 +534,8 @@ TEST(ShippedArt, LazyPagesDecodeOffTheDrawPathToTheSamePixelsAndComeAgainOnceLet
   rt::RenderList list;
   rt::Sprite(g).render(list, {}, {}, rt::BlendMode::Normal);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list.commands()[0].texture, g->texture) << "drawn from the page while its pixels are on their way";
-  g->texture->ensureLoaded();  // waits for the worker's decoding
+  EXPECT_EQ(list.commands()[0].texture, g->texture) << "drawn from the page before its pixels are here";
+  g->texture->ensureLoaded();  // decoded now, as the compositor asks for it
   EXPECT_TRUE(g->texture->fetch());
   EXPECT_EQ(g->texture->rgba, eager.graphic("demo/wall")->texture->rgba);
   const uint32_t version = g->texture->version;
