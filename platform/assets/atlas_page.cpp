@@ -24,6 +24,10 @@
 #include <webp/decode.h>
 #endif
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "loader.h"
 #include "core/texture.h"
 
@@ -71,6 +75,19 @@ std::string decode(const std::vector<unsigned char>& bytes, int width, int heigh
     for (size_t c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>((out[i + c] * a + 127) / 255);
   }
   return {};
+}
+
+// Pages, their decodings and the driver's copies of them are megabytes each
+// and come and go as the game moves between screens. glibc's allocator raises
+// its threshold for mapping a block on its own to the largest such block freed
+// so far, so after the first page every later one would be carved from its
+// arenas and kept there once freed (some 60 MB more held once the room is in).
+// A fixed threshold of a megabyte gives each back to the system when it goes.
+void givePageSizedBlocksBack() {
+#ifdef __GLIBC__
+  static const bool set = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+  (void)set;
+#endif
 }
 
 std::string readAll(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
@@ -217,6 +234,7 @@ class PageFile final : public Texture::Source {
 
 void loadAtlasPage(Texture& tex, const std::filesystem::path& file, const std::string& displayName, int width,
                    int height) {
+  givePageSizedBlocksBack();
   std::vector<unsigned char> bytes;
   std::string error = readAll(file, bytes);
   std::vector<uint8_t> pixels;
@@ -228,6 +246,7 @@ void loadAtlasPage(Texture& tex, const std::filesystem::path& file, const std::s
 
 void deferAtlasPage(Texture& tex, const std::filesystem::path& file, const std::string& displayName, int width,
                     int height, bool ahead) {
+  givePageSizedBlocksBack();
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AssetError(displayName + ": cannot read the file");
   unsigned char head[64] = {};

@@ -6,6 +6,9 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -544,6 +547,27 @@ TEST(ShippedArt, LazyPagesDecodeOffTheDrawPathToTheSamePixelsAndComeAgainOnceLet
   g->texture->ensureLoaded();
   EXPECT_EQ(g->texture->rgba, eager.graphic("demo/wall")->texture->rgba) << "decoded again, the same";
   EXPECT_EQ(g->texture->version, version) << "the same pixels: a renderer's copy stays good";
+}
+
+// A screen left and come back to decodes its pages again: each time they are
+// let go, their memory goes back to the system rather than staying with the
+// allocator (which kept every page after the first).
+TEST(ShippedArt, APageDecodedAgainGivesItsMemoryBackEachTimeItIsLetGo) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "measured through glibc's allocator";
+#else
+  rt::Library lib;
+  rt::loadAssets(lib, ER_ASSET_DIR, 1, rt::PageLoading::Lazy);
+  const rt::Texture& page = *lib.graphic("demo/wall")->texture;
+  const size_t bytes = static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 4;
+  const size_t heldBefore = mallinfo2().fordblks;
+  for (int i = 0; i < 3; ++i) {
+    page.ensureLoaded();
+    ASSERT_TRUE(page.hasPixels());
+    page.release();
+    EXPECT_LT(mallinfo2().fordblks, heldBefore + bytes / 4) << "after decoding " << i + 1;
+  }
+#endif
 }
 
 TEST(ShippedArt, TheFirstScreenHasPagesOfItsOwnAndNoOtherPagesAreDecodedAtStart) {
