@@ -59,43 +59,75 @@ std::string oneLine(std::string s) {
 
 }  // namespace
 
-MixerSound::MixerSound(std::filesystem::path folder) : folder_(std::move(folder)) {
+std::string MixerSound::openSdlDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return oneLine(SDL_GetError());
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::string why = oneLine(Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return why;
+  }
+  return {};
+}
+
+MixerSound::MixerSound(std::filesystem::path folder, DeviceOpener open) : folder_(std::move(folder)) {
   // Finding and opening the device takes a while (a sound server that does
-  // not answer, then ALSA): it goes on beside the window's opening, and
-  // whatever needs the device waits for it.
-  opener_ = std::thread([this] {
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      why_ = SDL_GetError();
-    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      why_ = Mix_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-      open_ = true;
+  // not answer, then ALSA, whose giving up waits on a thread of SDL's): it
+  // goes on beside the window's opening and the game's start.
+  opener_ = std::thread([this, open = std::move(open)] {
+    {
+      QuietStderr quiet;
+      why_ = open();
+      if (why_.empty()) open_ = true;
     }
     SDL_TLSCleanup();  // SDL's own data for this thread (its error text), which it frees only for its own threads
+    opened_ = true;
   });
 }
 
-void MixerSound::ready() const {
-  if (!opener_.joinable()) return;
-  auto& self = const_cast<MixerSound&>(*this);  // opening is done once, whoever asks first
-  self.opener_.join();
+bool MixerSound::settled() {
+  if (setUp_) return true;
+  if (!opened_) return false;
+  if (opener_.joinable()) opener_.join();
+  setUp_ = true;
   if (!open_) {
     std::fprintf(stderr, "sound: no audio device (%s); the game plays silent\n", oneLine(why_).c_str());
-    return;
+    waiting_.clear();
+    return true;
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
-    self.rate_ = frequency;
-    self.frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    rate_ = frequency;
+    frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
   }
   Mix_AllocateChannels(kFirstChannels);
-  self.owner_.assign(kFirstChannels, 0);
+  owner_.assign(kFirstChannels, 0);
+  startWaiting();
+  return true;
+}
+
+void MixerSound::ready() const {
+  auto& self = const_cast<MixerSound&>(*this);  // opening is done once, whoever asks first
+  if (self.opener_.joinable()) self.opener_.join();
+  self.settled();
+}
+
+void MixerSound::startWaiting() {
+  std::vector<Waiting> waiting = std::move(waiting_);
+  waiting_.clear();
+  const auto now = std::chrono::steady_clock::now();
+  for (const Waiting& w : waiting) {
+    // A sound that would be over by now stays unheard rather than come late;
+    // the others start from where they were asked to.
+    const double late = std::chrono::duration<double, std::milli>(now - w.asked).count();
+    const bool once = w.loops != kLoopForever && w.loops <= 1;
+    if (once && w.startMs + late >= lengthMs(w.id)) continue;
+    if (start(w.channel, w.id, w.loops, w.startMs) != 0 && w.volume != 1) setVolume(w.channel, w.volume);
+  }
 }
 
 MixerSound::~MixerSound() {
+  waiting_.clear();
   ready();
   if (!open_) return;
   Mix_HaltChannel(-1);
@@ -174,7 +206,16 @@ double MixerSound::lengthMs(std::string_view id) const {
   return ms;
 }
 
-ChannelId MixerSound::stream(std::string_view id, int loops, double startMs) {
+std::string MixerSound::unreadable(std::string_view id) const {
+  if (lengthMs(id) > 0) return {};  // read before: a sound with audio in it
+  SoundFileInfo info;
+  std::string problem = readSoundFile(folder_, id, false, info);
+  if (problem.empty()) problem = "sound \"" + std::string(id) + "\": holds no audio";
+  if (reported_.insert(std::string(id)).second) std::fprintf(stderr, "%s\n", problem.c_str());
+  return problem;
+}
+
+ChannelId MixerSound::stream(ChannelId ours, std::string_view id, int loops, double startMs) {
   auto it = streams_.find(id);
   if (it == streams_.end()) {
     std::filesystem::path path = soundPath(folder_, id);
@@ -191,32 +232,45 @@ ChannelId MixerSound::stream(std::string_view id, int loops, double startMs) {
   int passes = loops == kLoopForever ? -1 : std::max(loops, 1);
   Mix_VolumeMusic(MIX_MAX_VOLUME);
   if (Mix_FadeInMusicPos(it->second, passes, 0, std::max(0.0, startMs) / 1000.0) < 0) return 0;
-  streaming_ = next_++;
+  streaming_ = ours;
   return streaming_;
 }
 
-ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
-  ready();
-  if (!open_) return next_++;
-  if (lengthMs(id) > kStreamFromMs) return stream(id, loops, startMs);
+ChannelId MixerSound::start(ChannelId ours, std::string_view id, int loops, double startMs) {
+  if (lengthMs(id) > kStreamFromMs) return stream(ours, id, loops, startMs);
   Mix_Chunk* whole = load(id);
   if (!whole) return 0;
   Mix_Chunk* chunk = startMs > 0 ? from(id, whole, startMs) : whole;
-  if (!chunk) return next_++;  // starts past its end: a channel that is already over
+  if (!chunk) return ours;  // starts past its end: a channel that is already over
   int channel = freeMixerChannel();
   if (channel < 0) return 0;
   // SDL_mixer counts repeats after the first pass; -1 repeats for ever.
   int repeats = loops == kLoopForever ? -1 : std::max(loops, 1) - 1;
   Mix_Volume(channel, MIX_MAX_VOLUME);  // a channel keeps the last play's volume otherwise
   if (Mix_PlayChannel(channel, chunk, repeats) < 0) return 0;
-  ChannelId ours = next_++;
   owner_[static_cast<std::size_t>(channel)] = ours;
   return ours;
 }
 
+ChannelId MixerSound::play(std::string_view id, int loops, double startMs) {
+  if (!settled()) {
+    if (!unreadable(id).empty()) return 0;
+    ChannelId ours = next_++;
+    waiting_.push_back({ours, std::string(id), loops, startMs, 1.0, std::chrono::steady_clock::now()});
+    return ours;
+  }
+  if (!open_) return next_++;
+  return start(next_++, id, loops, startMs);
+}
+
 void MixerSound::setVolume(ChannelId channel, double volume) {
-  ready();
-  if (!open_ || channel <= 0 || std::isnan(volume)) return;
+  if (channel <= 0 || std::isnan(volume)) return;
+  if (!settled()) {
+    for (Waiting& w : waiting_)
+      if (w.channel == channel) w.volume = std::clamp(volume, 0.0, 1.0);
+    return;
+  }
+  if (!open_) return;
   if (channel == streaming_) {
     if (Mix_PlayingMusic()) Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
     return;
@@ -230,8 +284,12 @@ void MixerSound::setVolume(ChannelId channel, double volume) {
 }
 
 void MixerSound::stop(ChannelId channel) {
-  ready();
-  if (!open_ || channel <= 0) return;
+  if (channel <= 0) return;
+  if (!settled()) {
+    std::erase_if(waiting_, [channel](const Waiting& w) { return w.channel == channel; });
+    return;
+  }
+  if (!open_) return;
   if (channel == streaming_) {
     Mix_HaltMusic();
     streaming_ = 0;
@@ -243,7 +301,10 @@ void MixerSound::stop(ChannelId channel) {
 }
 
 void MixerSound::stopAll() {
-  ready();
+  if (!settled()) {
+    waiting_.clear();
+    return;
+  }
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();

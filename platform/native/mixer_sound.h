@@ -3,13 +3,19 @@
 // once, on first use, from `<folder>/<id>.ogg`; a long sound (the music) is
 // streamed from its file instead, one at a time, so it never sits in memory
 // as samples. The start-up check reads each file's headers and end only. The
-// device is opened on a thread of its own from construction on; whatever
-// needs it waits for that.
+// device is opened on a thread of its own from construction on, and nothing
+// waits for it: a sound asked for before the device is there gets its channel
+// at once (volume and stop act on it as on any), and starts as soon as the
+// device opens, unless it would have ended by then. The loop's poll() starts
+// them when the game asks for nothing else.
 // Without an audio device the
 // game plays silent: one notice on stderr, and play hands out channels that
 // make no sound. One instance at a time owns SDL's audio.
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,7 +33,13 @@ namespace rt {
 
 class MixerSound final : public SoundService {
  public:
-  explicit MixerSound(std::filesystem::path folder);
+  // Opens the device: "" once it is open, else why there is none. Runs on
+  // the opening thread.
+  using DeviceOpener = std::function<std::string()>;
+  // SDL's audio with the mixer on it.
+  static std::string openSdlDevice();
+
+  explicit MixerSound(std::filesystem::path folder, DeviceOpener open = openSdlDevice);
   ~MixerSound() override;
   MixerSound(const MixerSound&) = delete;
   MixerSound& operator=(const MixerSound&) = delete;
@@ -39,6 +51,10 @@ class MixerSound final : public SoundService {
   void stopAll() override;
   std::vector<std::string> verify(const std::vector<std::string>& ids) const override;
 
+  // Starts what waited for the device, once it is open. Never waits.
+  void poll() { settled(); }
+
+  // Waits for the device's opening to end.
   bool silent() const {
     ready();
     return !open_;
@@ -48,20 +64,40 @@ class MixerSound final : public SoundService {
   static constexpr double kStreamFromMs = 10000;
 
  private:
+  // A play asked for before the device was there.
+  struct Waiting {
+    ChannelId channel;
+    std::string id;
+    int loops;
+    double startMs;
+    double volume;
+    std::chrono::steady_clock::time_point asked;
+  };
+
   // Waits for the device to be opened (once) and sets the mixer up.
   void ready() const;
+  // Whether the device's opening has ended (setting the mixer up and starting
+  // what waited, the first time it finds so); never waits.
+  bool settled();
+  void startWaiting();
+  ChannelId start(ChannelId ours, std::string_view id, int loops, double startMs);
+  // The problem of a sound that cannot be played, printed once per id ("" when fine).
+  std::string unreadable(std::string_view id) const;
   Mix_Chunk* load(std::string_view id) const;
   // The part of `whole` from `startMs` on; null when that is past its end.
   Mix_Chunk* from(std::string_view id, Mix_Chunk* whole, double startMs) const;
   int freeMixerChannel();
   // The sound's length from its headers (0 when it does not read).
   double lengthMs(std::string_view id) const;
-  ChannelId stream(std::string_view id, int loops, double startMs);
+  ChannelId stream(ChannelId ours, std::string_view id, int loops, double startMs);
 
   std::filesystem::path folder_;
   std::thread opener_;
+  std::atomic<bool> opened_{false};  // the opening thread is done
+  bool setUp_ = false;               // and the game's thread has seen so
   std::string why_;  // why there is no device
   bool open_ = false;
+  std::vector<Waiting> waiting_;
   int frameBytes_ = 4;
   int rate_ = 44100;
   // Loading is a cache, so verify (const) may fill it.

@@ -64,6 +64,8 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
   window.drawableSize(w, h);
   Runtime runtime(std::max(1, w), std::max(1, h));
   runtime.services().system = std::make_unique<NativeSystem>(runtime);
+  // Sounds asked for while the device still opens start at a later turn.
+  runtime.addPoller([s = sound.get()] { s->poll(); });
   runtime.services().sound = std::move(sound);
   runtime.services().textInput = std::make_unique<SdlTextInput>(window);
   auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -18,6 +23,8 @@
 #include "headless/recording_sound.h"
 #include "services/sound.h"
 #ifdef ER_HAVE_NATIVE
+#include <SDL_mixer.h>
+
 #include "native/mixer_sound.h"
 #endif
 
@@ -311,6 +318,44 @@ TEST(MixerSound, NoAudioDeviceMeansSilenceNotFailure) {
       EXPECT_EQ(notice, "");
     }
   }
+}
+
+TEST(MixerSound, SoundsAskedForWhileTheDeviceOpensStartWhenItHasOpened) {
+  AudioDriver use("dummy");
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> heldBack{false};
+  rt::MixerSound sound(kAssets, [released, &heldBack] {
+    // Had the game waited for the device, it would still be waiting here.
+    heldBack = released.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    return rt::MixerSound::openSdlDevice();
+  });
+  const rt::RecordingSound lengths([] { return 0.0; }, kAssets);
+
+  // Each gets its channel at once, and volume and stop act on it.
+  const rt::ChannelId music = sound.play("bg", rt::kLoopForever);
+  const rt::ChannelId stopped = sound.play("cong");
+  const rt::ChannelId over = sound.play("type");
+  EXPECT_EQ(sound.play("ghost"), 0);
+  sound.setVolume(music, 0.5);
+  sound.stop(stopped);
+  // "type" is over by the time the device opens; "cong" is not.
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(*lengths.lengthMs("type")) + 50));
+  const rt::ChannelId effect = sound.play("cong");
+  sound.poll();  // the device is not there yet: nothing waits
+  for (rt::ChannelId c : {music, stopped, over, effect}) EXPECT_NE(c, 0);
+  EXPECT_EQ((std::set<rt::ChannelId>{music, stopped, over, effect}.size()), 4u);
+
+  release.set_value();
+  EXPECT_FALSE(sound.silent());  // waits for the device, and starts what waited
+  EXPECT_TRUE(heldBack);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_Playing(-1), 1);  // "cong" once: the one stopped never started, "type" stayed unheard
+  sound.stop(music);
+  sound.stop(effect);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(Mix_Playing(-1), 0);
 }
 #endif
 
