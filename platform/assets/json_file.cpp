@@ -1,8 +1,8 @@
 #include "json_file.h"
 
 #include <fstream>
-#include <iterator>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "loader.h"
@@ -29,8 +29,10 @@ std::string stripExceptionId(std::string what) {
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& displayName) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AssetError(displayName + ": cannot read the file");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream all;
+  all << in.rdbuf();  // in blocks, not byte by byte
   if (in.bad()) throw AssetError(displayName + ": cannot read the file");
+  const std::string text = std::move(all).str();
   return parseJsonText(text, displayName);
 }
 

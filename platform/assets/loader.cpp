@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -65,9 +65,11 @@ void verifyPage(const fs::path& file, const PageEntry& page) {
     fail(page.file, "is " + std::to_string(size) + " bytes, the index says " + std::to_string(page.bytes) +
                         ": the page is damaged or incomplete (install the game again)");
   std::ifstream in(file, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() != size) fail(page.file, "cannot read the file");
-  std::string problem = checkPage(page, data.data(), data.size());
+  // In one read, not byte by byte: every page is read at start.
+  std::unique_ptr<char[]> data(new char[static_cast<size_t>(size)]);
+  in.read(data.get(), static_cast<std::streamsize>(size));
+  if (!in || in.gcount() != static_cast<std::streamsize>(size)) fail(page.file, "cannot read the file");
+  std::string problem = checkPage(page, data.get(), static_cast<size_t>(size));
   if (!problem.empty()) throw AssetError(problem);
 }
 
