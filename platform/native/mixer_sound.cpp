@@ -11,10 +11,9 @@
 
 #include "services/sound_file.h"
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <unistd.h>
-#define ER_HAVE_FD_REDIRECT 1
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#define ER_HAVE_ALSA 1
 #endif
 
 namespace rt {
@@ -25,32 +24,27 @@ constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
 
 // While SDL looks for a device, ALSA prints its own lines about a missing
-// card; the one notice below already says it, so they are held back.
-class QuietStderr {
- public:
-  QuietStderr() {
-#ifdef ER_HAVE_FD_REDIRECT
-    std::fflush(stderr);
-    saved_ = dup(2);
-    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && devNull >= 0) dup2(devNull, 2);
-    if (devNull >= 0) close(devNull);
+// card; the one notice below already says it, so ALSA's are held back (by its
+// own error handler: everything else on stderr, the game's lines from its
+// other threads included, goes on as ever).
+#ifdef ER_HAVE_ALSA
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 #endif
-  }
-  ~QuietStderr() {
-#ifdef ER_HAVE_FD_REDIRECT
-    if (saved_ >= 0) {
-      dup2(saved_, 2);
-      close(saved_);
-    }
-#endif
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
 
- private:
-  int saved_ = -1;
-};
+void quietAlsa() {
+#ifdef ER_HAVE_ALSA
+  static const bool once = [] {
+    // The library SDL loads for ALSA; it stays loaded, so the handler stays set.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(ignoreAlsaError);
+    return true;
+  }();
+  (void)once;
+#endif
+}
 
 std::string oneLine(std::string s) {
   std::replace(s.begin(), s.end(), '\n', ' ');
@@ -69,16 +63,21 @@ std::string MixerSound::openSdlDevice() {
   return {};
 }
 
-MixerSound::MixerSound(std::filesystem::path folder, DeviceOpener open) : folder_(std::move(folder)) {
+MixerSound::MixerSound(std::filesystem::path folder, DeviceOpener open)
+    : folder_(std::move(folder)), openDevice_(std::move(open)) {}
+
+void MixerSound::beginOpening() {
+  if (opening_) return;
+  opening_ = true;
   // Finding and opening the device takes a while (a sound server that does
-  // not answer, then ALSA, whose giving up waits on a thread of SDL's): it
-  // goes on beside the window's opening and the game's start.
-  opener_ = std::thread([this, open = std::move(open)] {
-    {
-      QuietStderr quiet;
-      why_ = open();
-      if (why_.empty()) open_ = true;
-    }
+  // not answer, then ALSA, whose giving up waits on a thread of SDL's), and
+  // loads the sound libraries: it goes on beside the game on a thread of its
+  // own, from the loop's first turn on, so that it does not slow down the
+  // window's opening, which loads libraries too.
+  opener_ = std::thread([this] {
+    quietAlsa();
+    why_ = openDevice_();
+    if (why_.empty()) open_ = true;
     SDL_TLSCleanup();  // SDL's own data for this thread (its error text), which it frees only for its own threads
     opened_ = true;
   });
@@ -86,7 +85,7 @@ MixerSound::MixerSound(std::filesystem::path folder, DeviceOpener open) : folder
 
 bool MixerSound::settled() {
   if (setUp_) return true;
-  if (!opened_) return false;
+  if (!opening_ || !opened_) return false;
   if (opener_.joinable()) opener_.join();
   setUp_ = true;
   if (!open_) {
@@ -108,6 +107,7 @@ bool MixerSound::settled() {
 
 void MixerSound::ready() const {
   auto& self = const_cast<MixerSound&>(*this);  // opening is done once, whoever asks first
+  self.beginOpening();
   if (self.opener_.joinable()) self.opener_.join();
   self.settled();
 }
@@ -128,6 +128,7 @@ void MixerSound::startWaiting() {
 
 MixerSound::~MixerSound() {
   waiting_.clear();
+  if (!opening_) return;  // never asked to open: SDL's audio was not touched
   ready();
   if (!open_) return;
   Mix_HaltChannel(-1);

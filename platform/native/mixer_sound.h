@@ -3,11 +3,11 @@
 // once, on first use, from `<folder>/<id>.ogg`; a long sound (the music) is
 // streamed from its file instead, one at a time, so it never sits in memory
 // as samples. The start-up check reads each file's headers and end only. The
-// device is opened on a thread of its own from construction on, and nothing
-// waits for it: a sound asked for before the device is there gets its channel
-// at once (volume and stop act on it as on any), and starts as soon as the
-// device opens, unless it would have ended by then. The loop's poll() starts
-// them when the game asks for nothing else.
+// device is opened on a thread of its own from the first poll() on (the
+// loop's first turn), and nothing waits for it: a sound asked for before the
+// device is there gets its channel at once (volume and stop act on it as on
+// any), and starts as soon as the device opens, unless it would have ended by
+// then; poll() starts them.
 // Without an audio device the
 // game plays silent: one notice on stderr, and play hands out channels that
 // make no sound. One instance at a time owns SDL's audio.
@@ -51,10 +51,14 @@ class MixerSound final : public SoundService {
   void stopAll() override;
   std::vector<std::string> verify(const std::vector<std::string>& ids) const override;
 
-  // Starts what waited for the device, once it is open. Never waits.
-  void poll() { settled(); }
+  // Opens the device (the first time), and starts what waited for it once it
+  // is open. Never waits.
+  void poll() {
+    beginOpening();
+    settled();
+  }
 
-  // Waits for the device's opening to end.
+  // Opens the device and waits for the opening to end.
   bool silent() const {
     ready();
     return !open_;
@@ -74,6 +78,7 @@ class MixerSound final : public SoundService {
     std::chrono::steady_clock::time_point asked;
   };
 
+  void beginOpening();
   // Waits for the device to be opened (once) and sets the mixer up.
   void ready() const;
   // Whether the device's opening has ended (setting the mixer up and starting
@@ -92,6 +97,8 @@ class MixerSound final : public SoundService {
   ChannelId stream(ChannelId ours, std::string_view id, int loops, double startMs);
 
   std::filesystem::path folder_;
+  DeviceOpener openDevice_;
+  bool opening_ = false;  // the opening thread was started
   std::thread opener_;
   std::atomic<bool> opened_{false};  // the opening thread is done
   bool setUp_ = false;               // and the game's thread has seen so

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -320,6 +321,24 @@ TEST(MixerSound, NoAudioDeviceMeansSilenceNotFailure) {
   }
 }
 
+TEST(MixerSound, WhatTheGameWritesToStderrWhileTheDeviceOpensIsKept) {
+  AudioDriver use("dummy");
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ::testing::internal::CaptureStderr();
+  {
+    rt::MixerSound sound(kAssets, [released] {
+      released.wait_for(std::chrono::seconds(10));
+      return rt::MixerSound::openSdlDevice();
+    });
+    sound.poll();
+    std::fprintf(stderr, "a line of the game's\n");
+    release.set_value();
+    EXPECT_FALSE(sound.silent());
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "a line of the game's\n");
+}
+
 TEST(MixerSound, SoundsAskedForWhileTheDeviceOpensStartWhenItHasOpened) {
   AudioDriver use("dummy");
   std::promise<void> release;
@@ -331,6 +350,7 @@ TEST(MixerSound, SoundsAskedForWhileTheDeviceOpensStartWhenItHasOpened) {
     return rt::MixerSound::openSdlDevice();
   });
   const rt::RecordingSound lengths([] { return 0.0; }, kAssets);
+  sound.poll();  // the loop's first turn: the device starts opening
 
   // Each gets its channel at once, and volume and stop act on it.
   const rt::ChannelId music = sound.play("bg", rt::kLoopForever);
