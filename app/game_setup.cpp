@@ -20,15 +20,18 @@ std::unique_ptr<rt::Fonts> loadFonts(const std::filesystem::path& assets) {
   return std::make_unique<rt::Fonts>(assets / "fonts");
 }
 
-namespace {
-
-std::unique_ptr<app::Game> bindGame(rt::Runtime& rt, const std::filesystem::path& assets, const std::string& settingsFile) {
+void checkSounds(rt::Runtime& rt) {
   std::vector<std::string> missing = rt.sound().verify(shell::soundIds());
   if (!missing.empty()) {
     std::string msg = "the game cannot start, a sound is missing or unreadable:";
     for (const auto& m : missing) msg += "\n  " + m;
     throw std::runtime_error(msg);
   }
+}
+
+namespace {
+
+std::unique_ptr<app::Game> bindGame(rt::Runtime& rt, const std::filesystem::path& assets, const std::string& settingsFile) {
   shell::Settings settings = shell::loadSettings(settingsFile.empty() ? assets / "settings.json" : std::filesystem::path(settingsFile));
   auto game = std::make_unique<app::Game>(rt, std::move(settings));
   game->bind();
@@ -42,6 +45,7 @@ std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const st
   rt.setTextFactory(rt::makeTextFactory(fonts));
   fonts.cache().setRenderScale(scale);
   rt::loadAssets(rt.library(), assets, scale, pages ? rt::PageLoading::Streamed : rt::PageLoading::Lazy, pages);
+  checkSounds(rt);
   return bindGame(rt, assets, settingsFile);
 }
 

@@ -29,8 +29,12 @@ std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const st
                                        const std::string& settingsFile, int scale,
                                        const rt::PageStreamer& pages = {});
 
+// Throws naming every sound the game plays that is missing or unreadable.
+void checkSounds(rt::Runtime& rt);
+
 // The art loaded ahead, on another thread while the window opens: the same
-// as setUpGame, with the library it loaded (at `scale`) put in place of loading.
+// as setUpGame, with the library it loaded (at `scale`) put in place of
+// loading, and the sounds left to the caller (checkSounds, while the art loads).
 std::unique_ptr<app::Game> setUpGame(rt::Runtime& rt, rt::Fonts& fonts, const std::filesystem::path& assets,
                                        const std::string& settingsFile, int scale, rt::Library art);
 

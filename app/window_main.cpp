@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 
 #include "assets/loader.h"
@@ -100,15 +101,19 @@ int runWindowed(const Options& o, const std::filesystem::path& assets) {
     return a;
   });
   return rt::runNative(w, assets / "sounds", [&](rt::Runtime& rt) -> std::shared_ptr<void> {
-    EarlyArt art = early.get();  // a broken install throws here, as loading in place would
-    std::shared_ptr<WindowGame> holder;
-    if (art.scale == artScale(rt)) {
-      holder = std::make_shared<WindowGame>(rt, std::move(art.fonts));
-      holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, art.scale, std::move(art.library));
-    } else {
-      holder = std::make_shared<WindowGame>(rt, std::move(art.fonts));
-      holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, artScale(rt));
+    // The early art serves the first setting up, its sounds checked while it
+    // still loads; a game set up again (the window opened at another size)
+    // loads its own.
+    std::optional<EarlyArt> art;
+    if (early.valid()) {
+      checkSounds(rt);
+      art = early.get();  // a broken install throws here, as loading in place would
     }
+    auto holder = std::make_shared<WindowGame>(rt, art ? std::move(art->fonts) : loadFonts(assets));
+    if (art && art->scale == artScale(rt))
+      holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, art->scale, std::move(art->library));
+    else
+      holder->game = setUpGame(rt, *holder->fonts, assets, o.settings, artScale(rt));
     holder->game->start();
     scheduleBenchTaps(rt, *holder->game);
     if (drive) drive->start(rt, *holder->game);

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +47,41 @@ std::unique_ptr<RatingStore> ratingStore() {
   return std::make_unique<FileRatingStore>(path);
 }
 
+// The runtime with its services, and the game started on it.
+struct Started {
+  std::unique_ptr<Runtime> runtime;
+  NativeSystem* system = nullptr;
+  std::shared_ptr<void> playing;  // declared after the runtime: goes first
+  std::chrono::steady_clock::time_point at;
+};
+
+// Everything but the window's keyboard, which the window brings.
+Started startGame(int w, int h, const std::filesystem::path& soundFolder, const NativeGame& game) {
+  Started s;
+  s.runtime = std::make_unique<Runtime>(std::max(1, w), std::max(1, h));
+  Runtime& runtime = *s.runtime;
+  auto sound = std::make_unique<MixerSound>(soundFolder);
+  // Sounds asked for while the device still opens start at a later turn.
+  runtime.addPoller([sound = sound.get()] { sound->poll(); });
+  runtime.services().sound = std::move(sound);
+  auto system = std::make_unique<NativeSystem>(runtime);
+  s.system = system.get();
+  runtime.services().system = std::move(system);
+  auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
+  CurlHttp* poll = http.get();
+  runtime.services().http = std::move(http);
+  runtime.addPoller([poll] { poll->poll(); });
+  runtime.services().xml = std::make_unique<PugiXml>();
+  runtime.services().pictures = std::make_unique<StbPictures>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
+  // No web view or player component here: pages open in the system browser.
+  runtime.services().webView = std::make_unique<SystemBrowserWebView>(runtime.system());
+  runtime.services().video = std::make_unique<NoVideoPlayers>();
+  runtime.services().rating = std::make_unique<RatingPrompt>(runtime, ratingStore());
+  s.playing = game(runtime);
+  s.at = std::chrono::steady_clock::now();
+  return s;
+}
+
 }  // namespace
 
 int runNative(WindowOptions options, const std::filesystem::path& soundFolder, const NativeGame& game) {
@@ -57,37 +94,39 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
       throw std::runtime_error("cannot write the recording " + options.record + ": " + std::strerror(errno));
   }
 
-  // The sound device opens while the window does.
-  auto sound = std::make_unique<MixerSound>(soundFolder);
+  // The game is set up and started, its sound device opening, on a thread of
+  // its own while the window opens here: by the time there is a window its
+  // first frame has run, and its clock goes on from there. (SDL's video
+  // belongs to this thread; the game reaches it only through services that
+  // wait for the window.)
+  const int askedW = options.width, askedH = options.height;
+  std::future<Started> starting = std::async(std::launch::async, [askedW, askedH, &soundFolder, &game] {
+    struct SdlThreadData {
+      ~SdlThreadData() { SDL_TLSCleanup(); }  // SDL's own data for this thread, which it frees only for its own
+    } cleanup;
+    return startGame(askedW, askedH, soundFolder, game);
+  });
   SdlWindow window(options);
-  int w = 0, h = 0;
-  window.drawableSize(w, h);
-  Runtime runtime(std::max(1, w), std::max(1, h));
-  runtime.services().system = std::make_unique<NativeSystem>(runtime);
-  // Sounds asked for while the device still opens start at a later turn.
-  runtime.addPoller([s = sound.get()] { s->poll(); });
-  runtime.services().sound = std::move(sound);
-  runtime.services().textInput = std::make_unique<SdlTextInput>(window);
-  auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
-  CurlHttp* poll = http.get();
-  runtime.services().http = std::move(http);
-  runtime.addPoller([poll] { poll->poll(); });
-  runtime.services().xml = std::make_unique<PugiXml>();
-  runtime.services().pictures = std::make_unique<StbPictures>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
-  // No web view or player component here: pages open in the system browser.
-  runtime.services().webView = std::make_unique<SystemBrowserWebView>(runtime.system());
-  runtime.services().video = std::make_unique<NoVideoPlayers>();
-  runtime.services().rating = std::make_unique<RatingPrompt>(runtime, ratingStore());
-
-  std::shared_ptr<void> playing;
+  std::optional<Started> started;
   try {
-    playing = game(runtime);
+    started.emplace(starting.get());
+    int w = 0, h = 0;
+    window.drawableSize(w, h);
+    if (w != askedW || h != askedH) {
+      // The window opened at another size than asked for (a high-density
+      // screen): the game is set up again at the window's.
+      started.reset();
+      started.emplace(startGame(w, h, soundFolder, game));
+    }
   } catch (const std::exception& e) {
     window.showError(std::string("The game cannot start.\n\n") + e.what());
     throw;
   }
-  int code = runWindow(runtime, window, options, record ? &*record : nullptr);
-  playing.reset();
+  Runtime& runtime = *started->runtime;
+  started->system->windowOpened();
+  runtime.services().textInput = std::make_unique<SdlTextInput>(window);
+  int code = runWindow(runtime, window, options, record ? &*record : nullptr, started->at);
+  started.reset();
   if (record) {
     record->flush();
     if (!*record) throw std::runtime_error("the recording " + options.record + " could not be written completely");

@@ -11,7 +11,19 @@ bool NativeSystem::openUrl(const std::string& url) {
 }
 
 void NativeSystem::keepAwake(bool on) {
-  if (on)
+  awake_ = on;
+  // Before that the game starts beside the window's opening, where SDL's
+  // video is not to be touched.
+  if (windowOpen_) applyAwake();
+}
+
+void NativeSystem::windowOpened() {
+  windowOpen_ = true;
+  applyAwake();
+}
+
+void NativeSystem::applyAwake() const {
+  if (awake_)
     SDL_DisableScreenSaver();
   else
     SDL_EnableScreenSaver();

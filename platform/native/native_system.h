@@ -1,8 +1,8 @@
 #pragma once
 // The system as the window backend has it: addresses open in the system's
 // browser (http and https only, never through a shell), the screen saver is
-// held off while the game wants the screen awake, and leaving or exiting ends
-// the window's loop.
+// held off while the game wants the screen awake (asked for before the window
+// is open, once it is), and leaving or exiting ends the window's loop.
 
 #include <string>
 
@@ -23,8 +23,16 @@ class NativeSystem : public SystemService {
   void exit(int code) override;
   void leave() override;
 
+  // The window is open (on the thread that opened it): what the game asked of
+  // the screen before that takes effect.
+  void windowOpened();
+
  private:
+  void applyAwake() const;
+
   Runtime& rt_;
+  bool windowOpen_ = false;
+  bool awake_ = true;  // the window holds the screen saver off from its opening on
 };
 
 }  // namespace rt

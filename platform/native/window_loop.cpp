@@ -45,7 +45,8 @@ size_t textureBytes(const RenderList& list) {
 
 }  // namespace
 
-int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::ostream* record) {
+int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::ostream* record,
+              std::optional<std::chrono::steady_clock::time_point> started) {
   GlRenderer renderer;
   SdlInput input(window);
   std::unique_ptr<Recorder> recorder;
@@ -68,6 +69,12 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
   const double start = runtime.now();
   double clock = start;
   uint64_t prev = SDL_GetTicks64();
+  if (started) {
+    // The game's time runs from its start: the window's opening and the
+    // renderer's making count, as a stall does (up to kMaxStepMs).
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *started);
+    prev -= std::min(prev, static_cast<uint64_t>(std::max<int64_t>(0, since.count())));
+  }
   FrameGate gate;
   uint64_t drawnFrames = 0;
   bool firstFrame = true;

@@ -6,6 +6,8 @@
 // nothing changed the loop sleeps in SDL until the runtime's next due time, the
 // program's or an event, so an idle game costs next to nothing.
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 
 #include "core/runtime.h"
@@ -15,7 +17,10 @@ namespace rt {
 
 // Plays until the window is closed (returns 0), the game ends (its exit
 // code) or options.quitAfterMs have passed (0). Records into `record` when
-// given. Throws GlError when the window's GL cannot run the renderer.
-int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& options, std::ostream* record = nullptr);
+// given. A game that `started` before (while the window opened) has the time
+// since on its clock at the first turn; else its clock starts with the loop.
+// Throws GlError when the window's GL cannot run the renderer.
+int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& options, std::ostream* record = nullptr,
+              std::optional<std::chrono::steady_clock::time_point> started = {});
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -847,6 +848,46 @@ TEST(WindowLoop, EndsWithTheWindowOrWithTheGame) {
     EXPECT_EQ(rt::runWindow(runtime, window, o), c.code);
     EXPECT_EQ(runtime.quitRequested(), !c.closeWindow);
   }
+}
+
+TEST(WindowLoop, AGameStartedWhileTheWindowOpenedGoesOnFromItsOwnStart) {
+  REQUIRE_DISPLAY();
+  rt::WindowOptions o = small();
+  o.quitAfterMs = 10000;
+  const auto started = std::chrono::steady_clock::now() - std::chrono::milliseconds(240);
+  rt::SdlWindow window(o);
+  int w = 0, h = 0;
+  window.drawableSize(w, h);
+  rt::Runtime runtime(w, h);
+  auto system = std::make_unique<rt::NativeSystem>(runtime);
+  rt::NativeSystem& sys = *system;
+  runtime.services().system = std::move(system);
+
+  // What the game asks of the screen before the window is said to be open
+  // waits for it (SDL's video is the window's thread's), then holds.
+  sys.keepAwake(false);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "the window holds it off from its opening";
+  sys.windowOpened();
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  sys.keepAwake(true);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+
+  // Its 200 ms have passed by the loop's first pass: the runtime goes
+  // through them turn by turn there, its frame ticks and the timer included.
+  int passes = 0, passesAtTimer = -1;
+  o.drive = [&passes](double clockMs, rt::WindowControl&) {
+    ++passes;
+    return clockMs + 1000;
+  };
+  uint64_t ticksAtTimer = 0;
+  runtime.timers().setTimeout(200, [&] {
+    passesAtTimer = passes;
+    ticksAtTimer = runtime.tickCount();
+    runtime.system().exit(3);
+  });
+  EXPECT_EQ(rt::runWindow(runtime, window, o, nullptr, started), 3);
+  EXPECT_EQ(passesAtTimer, 0);
+  EXPECT_GE(ticksAtTimer, 5u);
 }
 
 #endif  // ER_HAVE_NATIVE
