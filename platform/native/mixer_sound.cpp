@@ -1,7 +1,6 @@
 #include "native/mixer_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "native/mixer_library.h"
 #include "services/sound_file.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -54,9 +54,12 @@ std::string oneLine(std::string s) {
 }  // namespace
 
 std::string MixerSound::openSdlDevice() {
+  std::string why;
+  const MixerLibrary* mix = mixerLibrary(why);
+  if (!mix) return why;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return oneLine(SDL_GetError());
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::string why = oneLine(Mix_GetError());
+  if (mix->Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    why = oneLine(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return why;
   }
@@ -88,6 +91,7 @@ bool MixerSound::settled() {
   if (!opening_ || !opened_) return false;
   if (opener_.joinable()) opener_.join();
   setUp_ = true;
+  if (open_ && !(mix_ = mixerLibrary(why_))) open_ = false;  // an opener that did without the mixer
   if (!open_) {
     std::fprintf(stderr, "sound: no audio device (%s); the game plays silent\n", oneLine(why_).c_str());
     waiting_.clear();
@@ -95,11 +99,11 @@ bool MixerSound::settled() {
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+  if (mix_->Mix_QuerySpec(&frequency, &format, &channels) != 0) {
     rate_ = frequency;
     frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
   }
-  Mix_AllocateChannels(kFirstChannels);
+  mix_->Mix_AllocateChannels(kFirstChannels);
   owner_.assign(kFirstChannels, 0);
   startWaiting();
   return true;
@@ -131,16 +135,16 @@ MixerSound::~MixerSound() {
   if (!opening_) return;  // never asked to open: SDL's audio was not touched
   ready();
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
+  mix_->Mix_HaltChannel(-1);
+  mix_->Mix_HaltMusic();
   for (auto& [id, music] : streams_)
-    if (music) Mix_FreeMusic(music);
+    if (music) mix_->Mix_FreeMusic(music);
   // Chunks from an offset point into their whole sound: free them first.
-  for (auto& [key, chunk] : tails_) Mix_FreeChunk(chunk);
+  for (auto& [key, chunk] : tails_) mix_->Mix_FreeChunk(chunk);
   for (auto& [id, chunk] : chunks_) {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) mix_->Mix_FreeChunk(chunk);
   }
-  Mix_CloseAudio();
+  mix_->Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -159,9 +163,9 @@ Mix_Chunk* MixerSound::load(std::string_view id) const {
   problem = readSoundFile(folder_, id, false, info);
   if (problem.empty()) {
     std::filesystem::path path = soundPath(folder_, id);
-    chunk = Mix_LoadWAV(path.string().c_str());
+    chunk = mix_->Mix_LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
     if (!chunk) problem = "sound \"" + std::string(id) + "\": " + path.string() +
-                          " does not load: " + oneLine(Mix_GetError());
+                          " does not load: " + oneLine(SDL_GetError());
   }
   if (!chunk && reported_.insert(std::string(id)).second) {
     std::fprintf(stderr, "%s\n", problem.c_str());
@@ -180,22 +184,22 @@ Mix_Chunk* MixerSound::from(std::string_view id, Mix_Chunk* whole, double startM
   auto it = tails_.find(key);
   if (it != tails_.end()) return it->second;
   // A view into the decoded sound; it does not own the samples.
-  Mix_Chunk* tail = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
+  Mix_Chunk* tail = mix_->Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
   if (!tail) return whole;
   tails_.emplace(std::move(key), tail);
   return tail;
 }
 
 int MixerSound::freeMixerChannel() {
-  int channel = Mix_GroupAvailable(-1);
+  int channel = mix_->Mix_GroupAvailable(-1);
   if (channel >= 0) return channel;
   // Every channel is busy: add more rather than cut a sound short.
   int count = static_cast<int>(owner_.size());
   if (count >= kMaxChannels) return -1;
   count = std::min(count * 2, kMaxChannels);
-  Mix_AllocateChannels(count);
+  mix_->Mix_AllocateChannels(count);
   owner_.resize(static_cast<std::size_t>(count), 0);
-  return Mix_GroupAvailable(-1);
+  return mix_->Mix_GroupAvailable(-1);
 }
 
 double MixerSound::lengthMs(std::string_view id) const {
@@ -220,19 +224,19 @@ ChannelId MixerSound::stream(ChannelId ours, std::string_view id, int loops, dou
   auto it = streams_.find(id);
   if (it == streams_.end()) {
     std::filesystem::path path = soundPath(folder_, id);
-    Mix_Music* music = Mix_LoadMUS(path.string().c_str());
+    Mix_Music* music = mix_->Mix_LoadMUS(path.string().c_str());
     if (!music && reported_.insert(std::string(id)).second)
       std::fprintf(stderr, "sound \"%s\": %s does not load: %s\n", std::string(id).c_str(), path.string().c_str(),
-                   oneLine(Mix_GetError()).c_str());
+                   oneLine(SDL_GetError()).c_str());
     it = streams_.emplace(std::string(id), music).first;
   }
   if (!it->second) return 0;
   // One stream at a time: a new one takes the place of the last.
-  Mix_HaltMusic();
+  mix_->Mix_HaltMusic();
   streaming_ = 0;
   int passes = loops == kLoopForever ? -1 : std::max(loops, 1);
-  Mix_VolumeMusic(MIX_MAX_VOLUME);
-  if (Mix_FadeInMusicPos(it->second, passes, 0, std::max(0.0, startMs) / 1000.0) < 0) return 0;
+  mix_->Mix_VolumeMusic(MIX_MAX_VOLUME);
+  if (mix_->Mix_FadeInMusicPos(it->second, passes, 0, std::max(0.0, startMs) / 1000.0) < 0) return 0;
   streaming_ = ours;
   return streaming_;
 }
@@ -247,8 +251,8 @@ ChannelId MixerSound::start(ChannelId ours, std::string_view id, int loops, doub
   if (channel < 0) return 0;
   // SDL_mixer counts repeats after the first pass; -1 repeats for ever.
   int repeats = loops == kLoopForever ? -1 : std::max(loops, 1) - 1;
-  Mix_Volume(channel, MIX_MAX_VOLUME);  // a channel keeps the last play's volume otherwise
-  if (Mix_PlayChannel(channel, chunk, repeats) < 0) return 0;
+  mix_->Mix_Volume(channel, MIX_MAX_VOLUME);  // a channel keeps the last play's volume otherwise
+  if (mix_->Mix_PlayChannelTimed(channel, chunk, repeats, -1) < 0) return 0;
   owner_[static_cast<std::size_t>(channel)] = ours;
   return ours;
 }
@@ -273,15 +277,15 @@ void MixerSound::setVolume(ChannelId channel, double volume) {
   }
   if (!open_) return;
   if (channel == streaming_) {
-    if (Mix_PlayingMusic()) Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    if (mix_->Mix_PlayingMusic()) mix_->Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
     return;
   }
   auto it = std::find(owner_.begin(), owner_.end(), channel);
   if (it == owner_.end()) return;  // stale: the mixer channel has played something since
   int mixerChannel = static_cast<int>(it - owner_.begin());
-  if (!Mix_Playing(mixerChannel)) return;
+  if (!mix_->Mix_Playing(mixerChannel)) return;
   int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
-  Mix_Volume(mixerChannel, level);
+  mix_->Mix_Volume(mixerChannel, level);
 }
 
 void MixerSound::stop(ChannelId channel) {
@@ -292,13 +296,13 @@ void MixerSound::stop(ChannelId channel) {
   }
   if (!open_) return;
   if (channel == streaming_) {
-    Mix_HaltMusic();
+    mix_->Mix_HaltMusic();
     streaming_ = 0;
     return;
   }
   auto it = std::find(owner_.begin(), owner_.end(), channel);
   if (it == owner_.end()) return;  // stale: the mixer channel has played something since
-  Mix_HaltChannel(static_cast<int>(it - owner_.begin()));
+  mix_->Mix_HaltChannel(static_cast<int>(it - owner_.begin()));
 }
 
 void MixerSound::stopAll() {
@@ -307,8 +311,8 @@ void MixerSound::stopAll() {
     return;
   }
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
+  mix_->Mix_HaltChannel(-1);
+  mix_->Mix_HaltMusic();
   streaming_ = 0;
 }
 

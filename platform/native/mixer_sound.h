@@ -1,5 +1,6 @@
 #pragma once
-// The window backend's sound service over SDL2_mixer. Each effect is decoded
+// The window backend's sound service over SDL2_mixer (loaded with the device,
+// mixer_library.h). Each effect is decoded
 // once, on first use, from `<folder>/<id>.ogg`; a long sound (the music) is
 // streamed from its file instead, one at a time, so it never sits in memory
 // as samples. The start-up check reads each file's headers and end only. The
@@ -30,6 +31,8 @@ struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace rt {
+
+struct MixerLibrary;
 
 class MixerSound final : public SoundService {
  public:
@@ -104,6 +107,7 @@ class MixerSound final : public SoundService {
   bool setUp_ = false;               // and the game's thread has seen so
   std::string why_;  // why there is no device
   bool open_ = false;
+  const MixerLibrary* mix_ = nullptr;  // once open
   std::vector<Waiting> waiting_;
   int frameBytes_ = 4;
   int rate_ = 44100;
