@@ -32,6 +32,9 @@ WebApp::WebApp() {
   a.antialias = EM_FALSE;  // the renderer's own coverage rules, as in the compositor
   a.premultipliedAlpha = EM_TRUE;
   a.preserveDrawingBuffer = EM_FALSE;
+  // The renderer draws with WebGL 1 alone; turning on every extension the
+  // browser offers costs a round trip to the GPU each, at start.
+  a.enableExtensionsByDefault = EM_FALSE;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &a);
   if (ctx <= 0) throw WebError("this browser did not give the game a WebGL context");
   context_ = static_cast<int>(ctx);
