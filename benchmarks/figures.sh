@@ -113,12 +113,12 @@ web_figures() {
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   local site=build/web/site
   # What a first visit fetches before the start menu shows, and over the whole
-  # visit (pages that come in the background), gzipped as a server would send them.
+  # visit (the sounds and pages that come in the background), gzipped as a server would send them.
   weigh() {  # weigh SCALE -> "before whole" in bytes
     node -e '
       const m = JSON.parse(require("fs").readFileSync(process.argv[1] + "/files.json"));
       const first = [...m.code, ...m.assets, ...(m.scales[process.argv[2]] || [])].map((e) => e.path);
-      const later = ((m.later || {})[process.argv[2]] || []).map((e) => e.path);
+      const later = [...(m.sounds || []), ...((m.later || {})[process.argv[2]] || [])].map((e) => e.path);
       console.log(["index.html", "loader.js", "files.json", ...first].join("\n"));
       console.log("--");
       console.log(later.join("\n"));' "$site" "$1" |

@@ -1,17 +1,58 @@
 // Web Audio for the game's sound service: one AudioContext, each sound decoded
 // once from the page's file system, one GainNode per channel. Browsers keep a
 // new context suspended until the player touches the page; it is resumed on
-// the first touch, click or key.
+// the first touch, click or key. The page's loader brings the sound files
+// after the first screen (window.escapeRoomSounds): each goes into the file
+// system here and is handed to the game (er_web_sound_arrived), and a play of
+// one still on its way waits for it.
 mergeInto(LibraryManager.library, {
+  $ErAudio__deps: ['$FS'],
   $ErAudio: {
     ctx: null,
-    buffers: {},   // id -> AudioBuffer, or a Promise while decoding, or null when undecodable
+    buffers: {},   // id -> AudioBuffer, or a Promise while on its way or decoding, or null when undecodable
+    awaiting: {},  // id -> how to settle the Promise of a sound on its way
     channels: {},  // channel -> { source, gain }
     waiting: [],   // endless plays asked for before the context ran
     forever: 2147483647,
+    coming: function (id) {
+      var store = window.escapeRoomSounds;
+      return !!(store && store.coming(id));
+    },
+    // A file from the loader: into the file system, then to the game.
+    arrive: function (id, path, bytes) {
+      var ok = !!bytes;
+      if (ok) {
+        try {
+          FS.createPath('/', path.slice(0, path.lastIndexOf('/')), true, true);
+          FS.writeFile('/' + path, bytes);
+        } catch (e) {
+          ok = false;
+        }
+      }
+      var n = lengthBytesUTF8(id) + 1;
+      var p = _malloc(n);
+      stringToUTF8(id, p, n);
+      try {
+        Module['_er_web_sound_arrived'](p, ok ? 1 : 0);
+      } finally {
+        _free(p);
+      }
+    },
+    // The Promise of a sound on its way settles with its decoding.
+    settle: function (id, buffer) {
+      var a = ErAudio;
+      var settle = a.awaiting[id];
+      if (!settle) return;
+      delete a.awaiting[id];
+      settle(buffer);
+    },
     decode: function (id, path) {
       var a = ErAudio;
       if (id in a.buffers) return a.buffers[id];
+      if (a.coming(id)) {
+        a.buffers[id] = new Promise(function (resolve) { a.awaiting[id] = resolve; });
+        return a.buffers[id];
+      }
       var bytes;
       try {
         bytes = FS.readFile(path);
@@ -84,9 +125,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  er_audio_init__deps: ['$ErAudio'],
+  er_audio_init__deps: ['$ErAudio', 'malloc', 'free'],
   er_audio_init: function () {
     var a = ErAudio;
+    // The files come whether or not there is audio: the game reads their lengths.
+    if (window.escapeRoomSounds) window.escapeRoomSounds.onArrive = a.arrive;
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) {
       console.warn('this browser has no Web Audio: the game plays silent');
@@ -119,9 +162,29 @@ mergeInto(LibraryManager.library, {
     };
   },
 
+  er_audio_coming__deps: ['$ErAudio'],
+  er_audio_coming: function (id) {
+    return ErAudio.coming(UTF8ToString(id)) ? 1 : 0;
+  },
+
   er_audio_prepare__deps: ['$ErAudio'],
   er_audio_prepare: function (id, path) {
-    if (ErAudio.ctx) ErAudio.decode(UTF8ToString(id), UTF8ToString(path));
+    var a = ErAudio;
+    if (!a.ctx) return;
+    id = UTF8ToString(id);
+    if (a.awaiting[id]) {
+      delete a.buffers[id];  // the file has come: decode it for the plays waiting
+      a.settle(id, a.decode(id, UTF8ToString(path)));
+    } else {
+      a.decode(id, UTF8ToString(path));
+    }
+  },
+
+  er_audio_unreadable__deps: ['$ErAudio'],
+  er_audio_unreadable: function (id) {
+    id = UTF8ToString(id);
+    ErAudio.buffers[id] = null;
+    ErAudio.settle(id, null);
   },
 
   er_audio_play__deps: ['$ErAudio'],

@@ -46,7 +46,11 @@ void er_pages_want(int page, const char* file);
 
 // --- audio.js ---
 void er_audio_init();
+// 1 while the page has the sound `id` on its way (window.escapeRoomSounds).
+int er_audio_coming(const char* id);
 void er_audio_prepare(const char* id, const char* path);
+// The sound on its way does not read: the plays waiting for it end silent.
+void er_audio_unreadable(const char* id);
 void er_audio_play(int channel, const char* id, const char* path, int loops, double startMs, double volume);
 void er_audio_volume(int channel, double volume);
 void er_audio_stop(int channel);

@@ -6,9 +6,11 @@
 //
 // files.json: "code" (the wasm module and its script), "assets" (what every
 // scale needs before the game starts: the index, the symbols in one file, the
-// settings, sounds and fonts), "scales" (per art scale, the first screen's
-// pages, fetched before the start too) and "later" (per scale, the other
-// pages in the order the game comes to them, fetched in the background).
+// settings and fonts), "sounds" (fetched once the first screen is drawn: no
+// sound can start before the player's first touch), "scales" (per art scale,
+// the first screen's pages, fetched before the start too) and "later" (per
+// scale, the other pages in the order the game comes to them, fetched in the
+// background).
 // Pages of the demo art, which only the tests use, are not shipped.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -47,8 +49,9 @@ const shipped = [];
 const common = ['atlas.json', 'symbols.json', 'settings.json'];
 const listed = (dir, re) => (fs.existsSync(path.join(assets, dir)) ? fs.readdirSync(path.join(assets, dir)) : [])
   .filter((f) => re.test(f)).sort().map((f) => `${dir}/${f}`);
-common.push(...listed('sounds', /\.ogg$/), ...listed('fonts', /\.ttf$/));
-for (const rel of [...common, ...listed('fonts', /\.txt$/)]) shipped.push(copy(rel));  // the licence travels with the font
+common.push(...listed('fonts', /\.ttf$/));
+const sounds = listed('sounds', /\.ogg$/);
+for (const rel of [...common, ...sounds, ...listed('fonts', /\.txt$/)]) shipped.push(copy(rel));  // the licence travels with the font
 
 const scales = {}, later = {};
 for (const [key, pages] of Object.entries(index.pages || {})) {
@@ -80,6 +83,7 @@ const map = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) => [k, v.ma
 const manifest = {
   code,
   assets: common.map((r) => entry(`assets/${r}`)),
+  sounds: sounds.map((r) => entry(`assets/${r}`)),
   scales: map(scales),
   later: map(later),
 };

@@ -28,12 +28,12 @@ const WATCH_WORKER = () => {
 
 // What the page fetches from the site at one art scale, by address: the page,
 // its script, manifest and the icons it links, files.json, the code, the
-// common art and the atlas pages of that scale, first and later.
+// common art, the sounds and the atlas pages of that scale, first and later.
 function buildAddresses(site, base, scale) {
   const files = JSON.parse(fs.readFileSync(path.join(site, 'files.json'), 'utf8'));
   const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
   const icons = [...page.matchAll(/<link\b[^>]*href="(icons\/[^"]+)"/g)].map((m) => m[1]);
-  const versioned = [...files.code, ...files.assets, ...(files.scales[scale] || []), ...((files.later || {})[scale] || [])]
+  const versioned = [...files.code, ...files.assets, ...files.sounds, ...(files.scales[scale] || []), ...((files.later || {})[scale] || [])]
     .map((e) => `${e.path}?v=${e.hash}`);
   return new Set(['index.html', 'loader.js', 'files.json', 'manifest.webmanifest', ...icons, ...versioned].map((r) => new URL(r, base).href));
 }

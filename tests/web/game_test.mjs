@@ -2,6 +2,8 @@
 // key, hiding and showing, sound, the room's walls, holding the phone upright,
 // leaving and closing, the checks before loading, and the connectivity probe over fetch.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { test, until } from './harness.mjs';
 import { openGame, PHONE } from './browser.mjs';
 import { startTestSite } from './servers.mjs';
@@ -337,6 +339,48 @@ export function gameTests(env) {
         await g.close();
         await game.close();
         await service.close();
+      }
+    }
+  });
+
+  test('the sounds come after the first screen: music asked for before its file is here plays once it is; one that cannot be had stays silent', async () => {
+    const bg = fs.readFileSync(path.join(env.site, 'assets/sounds/bg.ogg'));
+    const cases = [
+      ['held back', (held) => (req, res) => held.push(() => {
+        res.writeHead(200, { 'Content-Type': 'audio/ogg', 'Content-Length': bg.length });
+        res.end(bg);
+      })],
+      ['missing', () => (req, res) => { res.writeHead(404); res.end(); }],
+    ];
+    for (const [name, answer] of cases) {
+      const held = [];
+      const site = await startTestSite(env.site, { routes: { '/assets/sounds/bg.ogg': answer(held) } });
+      const g = await openGame(env.browser, site.url, { init: `(${PHONE_AUDIO_RULE})();` });
+      const said = [];
+      g.page.on('console', (m) => said.push(m.text()));
+      try {
+        await g.firstFrame();
+        await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.playbtn')), `${name}: the start menu`);
+        await g.tap('gameAll.playbtn');
+        await g.waitState((s) => s.screen === 'how', `${name}: how to play`);
+        if (name === 'held back') {
+          const waiting = await until(async () => { const a = await g.audio(); return a.playing.length && a; }, 'the music waiting');
+          assert.equal(waiting.playing[0].pending, true, 'the music waits for its file');
+          await until(() => held.length, 'the request for the music');
+          while (held.length) held.shift()();
+          await until(async () => (await g.audio()).playing.some((p) => !p.pending), 'the music playing once it is here');
+        } else {
+          await until(() => said.some((t) => /sound "bg": .*could not be fetched/.test(t)), 'the console told');
+          await g.page.waitForTimeout(300);
+          assert.deepEqual((await g.audio()).playing, [], 'silent');
+          await g.tap('gameAll.skipbtn');
+          await g.waitState((s) => s.screen === 'game', 'the game plays on');
+        }
+        assert.deepEqual(g.errors, [], name);
+      } finally {
+        while (held.length) held.shift()();
+        await g.close();
+        await site.close();
       }
     }
   });

@@ -1,11 +1,12 @@
 // Fetches the game's code and what its first screen needs with a progress
 // bar, puts those files into the game's file system under /assets and starts
-// the game; the other atlas pages follow in the background, in the order the
-// game comes to them, and any page the game asks for first jumps the queue
-// (window.escapeRoomPages, which pages.js reads). The browser decodes the
-// pages in a worker. files.json (written by the build) lists every file with
-// its size and a hash, so the bar counts real bytes and a new build is never
-// mixed with an old one in a cache.
+// the game. Once the first screen is drawn, the sounds follow
+// (window.escapeRoomSounds, which audio.js reads) and then the other atlas
+// pages in the background, in the order the game comes to them; any page the
+// game asks for first jumps the queue (window.escapeRoomPages, which pages.js
+// reads). The browser decodes the pages in a worker. files.json (written by
+// the build) lists every file with its size and a hash, so the bar counts
+// real bytes and a new build is never mixed with an old one in a cache.
 (function () {
   'use strict';
   var box = document.getElementById('loading');
@@ -199,6 +200,53 @@
     return store;
   }
 
+  // The sounds by name: on their way until each is handed to audio.js
+  // (onArrive, which it sets), with its bytes or, when it cannot be had, none.
+  function soundStore(entries) {
+    var coming = {};
+    var idOf = function (e) { return e.path.slice(e.path.lastIndexOf('/') + 1).replace(/\.ogg$/, ''); };
+    entries.forEach(function (e) { coming[idOf(e)] = e; });
+    var store = {
+      onArrive: null,
+      coming: function (id) { return Object.prototype.hasOwnProperty.call(coming, id); },
+      // Fetches them, a few at a time, handing each over in a moment the
+      // browser has to spare.
+      fetchAll: function () {
+        var at = 0;
+        function hand(e, bytes) {
+          return new Promise(function (done) {
+            whenIdle(function () {
+              delete coming[idOf(e)];
+              try {
+                if (store.onArrive) store.onArrive(idOf(e), e.path, bytes);
+              } finally {
+                done();
+              }
+            });
+          });
+        }
+        function worker() {
+          if (at >= entries.length) return Promise.resolve();
+          var e = entries[at++];
+          return fetchBytes(e, function () {}).then(function (b) {
+            return b.length === e.bytes ? b : null;
+          }, function () { return null; }).then(function (b) { return hand(e, b); }).then(worker);
+        }
+        var workers = [];
+        for (var i = 0; i < 3; ++i) workers.push(worker());
+        return Promise.all(workers);
+      }
+    };
+    return store;
+  }
+
+  // Runs `fn` when the page is idle (or soon, where the browser cannot say),
+  // so that background work stays out of the frames being drawn.
+  function whenIdle(fn) {
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(fn, { timeout: 500 });
+    else setTimeout(fn, 50);
+  }
+
   fetch('files.json', { cache: 'no-cache' }).then(function (r) {
     if (!r.ok) throw new Error('files.json (' + r.status + ' ' + r.statusText + ')');
     return r.json();
@@ -212,6 +260,8 @@
     var laterPages = (manifest.later || {})[String(scale)] || [];
     var pages = pageStore(firstPages.concat(laterPages));
     window.escapeRoomPages = pages;
+    var sounds = soundStore(manifest.sounds || []);
+    window.escapeRoomSounds = sounds;
     var list = [wasm].concat(manifest.assets, firstPages);
     var total = 0, done = 0;
     list.forEach(function (e) { total += e.bytes; });
@@ -232,7 +282,9 @@
     });
     return Promise.all(loads).then(function () {
       status.textContent = 'Starting…';
-      window.addEventListener('escaperoomframe', function () { pages.fetchRest(); }, { once: true });
+      window.addEventListener('escaperoomframe', function () {
+        whenIdle(function () { sounds.fetchAll().then(pages.fetchRest, pages.fetchRest); });
+      }, { once: true });
       window.Module = {
         canvas: document.getElementById('game'),
         arguments: ['--scale', String(scale)],

@@ -8,8 +8,8 @@
 // - Writes sw.js, the service worker (worker.js here), with the build's
 //   version and every file the page fetches by the address it fetches it at
 //   and the first 16 hex digits of its SHA-256: the page, its script, its
-//   manifest and the icons it links, files.json, the code and the common
-//   art, and per scale the atlas pages. A site that changed in any of them, or a changed
+//   manifest and the icons it links, files.json, the code, the common
+//   art and the sounds, and per scale the atlas pages. A site that changed in any of them, or a changed
 //   worker, gets a new version.
 // Files are written only when they change, so an unchanged site keeps its dates.
 import { execFileSync } from 'node:child_process';
@@ -70,7 +70,8 @@ try { files = JSON.parse(read('files.json').toString('utf8')); } catch (e) { fai
 // Of the icons, those the page itself shows: a launcher takes the others once, as it installs.
 const shell = ['index.html', 'loader.js', 'files.json', MANIFEST, ...new Set(linked)];
 const versioned = (entries) => (entries || []).map((e) => [`${e.path}?v=${e.hash}`, e.hash]);
-const common = [...shell.map((rel) => [rel, hash16(read(rel))]), ...versioned(files.code), ...versioned(files.assets)];
+const common = [...shell.map((rel) => [rel, hash16(read(rel))]), ...versioned(files.code), ...versioned(files.assets),
+  ...versioned(files.sounds)];
 const scales = {};
 for (const from of [files.scales, files.later])
   for (const [scale, entries] of Object.entries(from || {})) (scales[scale] ||= []).push(...versioned(entries));
