@@ -22,8 +22,6 @@ WebApp::WebApp() {
   er_page_install();
   er_page_fit_canvas(&width_, &height_);
 
-  // The page's check for WebGL (index.html) has made this context already,
-  // with these attributes, and the browser hands that one back.
   EmscriptenWebGLContextAttributes a;
   emscripten_webgl_init_context_attributes(&a);
   a.majorVersion = 1;

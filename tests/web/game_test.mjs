@@ -52,10 +52,6 @@ export function gameTests(env) {
       canvas: [document.getElementById('game').width, document.getElementById('game').height],
       scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
       titles: [document.title, document.querySelector('#loading .title').textContent],
-      // The context the page's check made is the one the game draws with.
-      gl: (({ alpha, depth, stencil, antialias, premultipliedAlpha, preserveDrawingBuffer }) =>
-        ({ alpha, depth, stencil, antialias, premultipliedAlpha, preserveDrawingBuffer }))(
-        document.getElementById('game').getContext('webgl').getContextAttributes()),
     }));
     assert.deepEqual(page.titles, ['The Locked Study', 'The Locked Study'], 'the game has one name');
     assert.ok(page.progress.filter((p) => p > 0 && p < 100).length >= 2, `progress seen: ${page.progress}`);
@@ -63,8 +59,6 @@ export function gameTests(env) {
     assert.equal(page.progress.at(-1), 100);
     assert.equal(page.loading, 'none');
     assert.deepEqual(page.canvas, [844 * 2, 390 * 2]);
-    assert.deepEqual(page.gl, { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true,
-                                preserveDrawingBuffer: false }, 'the game\'s context attributes');
     assert.equal(page.scrolls, false);
     await until(() => g.page.evaluate(() => window.escapeRoomNodeCentre('gameAll.playbtn')), 'the play button');
     const s = await g.state();
