@@ -247,7 +247,44 @@
     else setTimeout(fn, 50);
   }
 
-  fetch('files.json', { cache: 'no-cache' }).then(function (r) {
+  // The game's code, compiled as it arrives; the bytes count into `onBytes`.
+  function compileCode(entry, onBytes) {
+    if (typeof WebAssembly.compileStreaming !== 'function' || typeof ReadableStream !== 'function' ||
+        typeof Response !== 'function') {
+      return fetchBytes(entry, onBytes).then(function (b) {
+        if (b.length !== entry.bytes) throw new Error(entry.path + ' (' + b.length + ' bytes, expected ' + entry.bytes + ')');
+        return WebAssembly.compile(b);
+      });
+    }
+    var short = null;
+    return fetch(url(entry), { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error(entry.path + ' (' + response.status + ' ' + response.statusText + ')');
+      var reader = response.body.getReader();
+      var got = 0;
+      var counted = new ReadableStream({
+        pull: function (c) {
+          return reader.read().then(function (step) {
+            if (step.done) {
+              if (got === entry.bytes) return c.close();
+              short = new Error(entry.path + ' (' + got + ' bytes, expected ' + entry.bytes + ')');
+              return c.error(short);
+            }
+            got += step.value.length;
+            onBytes(step.value.length);
+            c.enqueue(step.value);
+          });
+        }
+      });
+      return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+    }, function () {
+      throw new Error(entry.path + ' (no connection)');
+    }).catch(function (e) {
+      throw short || e;
+    });
+  }
+
+  // files.json is on its way since the page began (index.html).
+  (window.escapeRoomFiles || fetch('files.json', { cache: 'no-cache' })).then(function (r) {
     if (!r.ok) throw new Error('files.json (' + r.status + ' ' + r.statusText + ')');
     return r.json();
   }, function () {
@@ -266,13 +303,14 @@
     var total = 0, done = 0;
     list.forEach(function (e) { total += e.bytes; });
     progress(0, total);
-    // The first screen's pages go to the store, and start decoding at once.
+    var count = function (n) { done += n; progress(done, total); };
+    var code = compileCode(wasm, count);
     var files = {};
-    var loads = [fetchAll([wasm].concat(manifest.assets), function (n) { done += n; progress(done, total); })
-      .then(function (got) { files = got; })];
+    var loads = [code, fetchAll(manifest.assets, count).then(function (got) { files = got; })];
+    // The first screen's pages go to the store, and start decoding at once.
     firstPages.forEach(function (e) {
       var name = e.path.slice(e.path.lastIndexOf('/') + 1);
-      var p = fetchBytes(e, function (n) { done += n; progress(done, total); }).then(function (b) {
+      var p = fetchBytes(e, count).then(function (b) {
         if (b.length !== e.bytes) throw new Error(e.path + ' (' + b.length + ' bytes, expected ' + e.bytes + ')');
         return b;
       });
@@ -280,34 +318,48 @@
       pages.put(name, p);
       pages.decodeAhead(name);
     });
-    return Promise.all(loads).then(function () {
+    var all = Promise.all(loads);
+    all.then(function () {
       status.textContent = 'Starting…';
       window.addEventListener('escaperoomframe', function () {
         whenIdle(function () { sounds.fetchAll().then(pages.fetchRest, pages.fetchRest); });
       }, { once: true });
-      window.Module = {
-        canvas: document.getElementById('game'),
-        arguments: ['--scale', String(scale)],
-        wasmBinary: files[wasm.path],
-        preRun: [function () {
-          var FS = window.Module.FS;
+    }, cannotLoad);
+    // The game's script comes meanwhile and waits: for its code
+    // (instantiateWasm), then for its files (a dependency of its start).
+    window.Module = {
+      canvas: document.getElementById('game'),
+      arguments: ['--scale', String(scale)],
+      instantiateWasm: function (imports, receive) {
+        code.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+        }).catch(cannotLoad);
+        return {};
+      },
+      preRun: [function () {
+        var M = window.Module;
+        M.addRunDependency('files');
+        all.then(function () {
           manifest.assets.forEach(function (e) {
             var slash = e.path.lastIndexOf('/');
-            FS.createPath('/', e.path.slice(0, slash), true, true);
-            FS.writeFile('/' + e.path, files[e.path]);
+            M.FS.createPath('/', e.path.slice(0, slash), true, true);
+            M.FS.writeFile('/' + e.path, files[e.path]);
             delete files[e.path];
           });
-        }],
-        print: function (text) { console.log(text); },
-        printErr: function (text) { console.warn(text); },
-        onAbort: function (what) { fail('The game stopped: ' + what); }
-      };
-      var s = document.createElement('script');
-      s.src = url(js);
-      s.onerror = function () { fail('The game could not be loaded: ' + js.path + '. Check the connection and try again.'); };
-      document.body.appendChild(s);
-    });
-  }).catch(function (e) {
+          M.removeRunDependency('files');
+        }, function () { /* said by cannotLoad */ });
+      }],
+      print: function (text) { console.log(text); },
+      printErr: function (text) { console.warn(text); },
+      onAbort: function (what) { fail('The game stopped: ' + what); }
+    };
+    var s = document.createElement('script');
+    s.src = url(js);
+    s.onerror = function () { fail('The game could not be loaded: ' + js.path + '. Check the connection and try again.'); };
+    document.body.appendChild(s);
+  }).catch(cannotLoad);
+
+  function cannotLoad(e) {
     fail('The game could not be loaded: ' + (e && e.message ? e.message : e) + '. Check the connection and try again.');
-  });
+  }
 })();
