@@ -24,10 +24,13 @@ file(CREATE_LINK /usr/include/nlohmann ${er_host_headers}/nlohmann SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${er_host_headers})
 
-# Loading reports broken art by exception; the browser's C++ library is built
-# for JavaScript-based exception handling.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Loading reports broken art by exception. WebAssembly's own exceptions
+# (Chrome 95, Firefox 100, Safari 15.2 on) cost nothing until one is thrown;
+# the JavaScript-based kind sent every call that might throw through the page's
+# JavaScript (about 15 ms of the start, reading the art). The page tells an
+# older browser that it cannot play (index.html).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # pugixml from Debian's source package of the version the native build links
 # (scripts/web.sh unpacks it), so both builds read XML with the same parser.

@@ -284,17 +284,19 @@ export function gameTests(env) {
     }
   });
 
-  test('a browser without WebGL or WebAssembly is told so before anything loads', async () => {
+  test('a browser without WebGL or WebAssembly, or with one too old for the game\'s code, is told so before anything loads', async () => {
     const cases = [
-      ['WebGL', () => { HTMLCanvasElement.prototype.getContext = () => null; }],
-      ['WebAssembly', () => { delete window.WebAssembly; }],
+      ['WebGL', /needs WebGL/, () => { HTMLCanvasElement.prototype.getContext = () => null; }],
+      ['WebAssembly', /needs WebAssembly/, () => { delete window.WebAssembly; }],
+      // One without WebAssembly's exceptions finds the page's module with an exception tag invalid.
+      ['exceptions', /needs a newer WebAssembly/, () => { WebAssembly.validate = () => false; }],
     ];
-    for (const [missing, init] of cases) {
+    for (const [missing, says, init] of cases) {
       const g = await openGame(env.browser, env.serveUrl, { init: `(${init})();` });
       try {
         const text = await until(() => g.page.evaluate(() => document.querySelector('#loading.message')?.textContent),
                                  `the message about ${missing}`);
-        assert.match(text, new RegExp(`needs ${missing}`));
+        assert.match(text, says);
         await g.page.waitForTimeout(300);
         assert.equal(await g.page.evaluate(() => typeof window.Module), 'undefined', 'the game was not loaded');
       } finally {
