@@ -145,6 +145,7 @@ struct GlRenderer::Impl {
   GLint screenFbo = 0;
   GLint windowFbo = 0;  // where the window target draws: the screen or the kept frame
   bool screenHasAlpha = false;
+  GLint alphaAskedOf = -1;  // the framebuffer screenHasAlpha was asked of
   Kept kept;
   GLuint blitProgram = 0;
   GLint blitTex = -1;
@@ -792,9 +793,14 @@ struct GlRenderer::Impl {
   void draw(const RenderList& list, int width, int height, uint32_t background, bool screenHoldsLast) {
     ++frame;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
-    GLint alphaBits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-    screenHasAlpha = alphaBits > 0;
+    // Asked once per framebuffer: in a browser the question waits for the
+    // GPU process, and with it for every upload still on its way.
+    if (screenFbo != alphaAskedOf) {
+      GLint alphaBits = 0;
+      glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+      screenHasAlpha = alphaBits > 0;
+      alphaAskedOf = screenFbo;
+    }
 
     // A frame that changes less than half the window, after one that did too,
     // is drawn into the kept frame where it changed (the first such frame
