@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/json_file.h"
 #include "assets/loader.h"
 #include "assets/mask_runs.h"
 #include "core/render_list.h"
@@ -322,6 +323,24 @@ TEST_F(BrokenSymbols, EachIsRefusedWithFileSymbolAndProblem) {
       ADD_FAILURE() << "loaded without complaint";
     } catch (const rt::AssetError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The art's files are read by a builder of our own (it stops at a key given
+// twice); what it builds must be what the library's own parser builds.
+TEST(JsonFile, ReadsEveryKindOfValueAsTheLibraryDoes) {
+  const std::string text = R"({"a": [1, -2, 3.5, 1e300, true, false, null, "x\u00e9", [], {}],
+    "b": {"c": {"d": [[{"e": 18446744073709551615}]]}, "f": ""}, "g": [{"h": 1}, {"h": 2}]})";
+  EXPECT_EQ(rt::parseJsonText(text, "t.json"), nlohmann::json::parse(text));
+  EXPECT_EQ(rt::parseJsonText("[7]", "t.json"), nlohmann::json::parse("[7]"));
+  EXPECT_EQ(rt::parseJsonText("7", "t.json"), 7);
+  for (const char* twice : {R"({"a": 1, "a": 2})", R"([{"b": {"x": 1, "y": [], "x": 2}}])"}) {
+    try {
+      rt::parseJsonText(twice, "t.json");
+      ADD_FAILURE() << twice << " read without complaint";
+    } catch (const rt::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find("given twice"), std::string::npos) << e.what();
     }
   }
 }
