@@ -58,8 +58,13 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("font " + file.string() + ": cannot be opened");
-  std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw std::runtime_error("font " + file.string() + ": read failed");
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size < 0) throw std::runtime_error("font " + file.string() + ": read failed");
+  std::vector<uint8_t> data(static_cast<size_t>(size));  // in one go, not byte by byte
+  in.read(reinterpret_cast<char*>(data.data()), size);
+  if (!in || in.gcount() != size) throw std::runtime_error("font " + file.string() + ": read failed");
   return fromData(std::move(data), file.string());
 }
 

@@ -195,27 +195,43 @@ struct Font {
       const uint16_t entrySelector0 = b.u16(map + 10, "the cmap's map");
       const uint16_t rangeShift = b.u16(map + 12, "the cmap's map") >> 1;
       const uint64_t endCount = map + 14;
-      for (uint32_t cp = 0; cp <= 0xFFFF; ++cp) {
+      // The rasterizer's own search, for every code point. The search takes
+      // the same path, and so finds the same segment, for a run of code
+      // points up to the first one at which one of its comparisons turns:
+      // each run is searched once, by its first code point.
+      for (uint32_t cp = 0; cp <= 0xFFFF;) {
+        uint32_t until = 0x10000;  // where this code point's path through the search ends
         uint64_t search = endCount;
-        if (cp >= b.u16(search + rangeShift * 2ull, "the cmap's search")) search += rangeShift * 2ull;
+        const uint16_t shiftAt = b.u16(search + rangeShift * 2ull, "the cmap's search");
+        if (cp >= shiftAt)
+          search += rangeShift * 2ull;
+        else
+          until = shiftAt;
         search -= 2;
         uint16_t range = searchRange0;
         for (uint16_t sel = entrySelector0; sel; --sel) {
           range >>= 1;
-          if (cp > b.u16(search + range * 2ull, "the cmap's search")) search += range * 2ull;
+          const uint16_t end = b.u16(search + range * 2ull, "the cmap's search");
+          if (cp > end)
+            search += range * 2ull;
+          else
+            until = std::min<uint32_t>(until, end + 1u);
         }
         search += 2;
         const uint64_t item = (search - endCount) >> 1;
         const uint16_t start = b.u16(map + 14 + segcount * 2ull + 2 + 2 * item, "the cmap's segments");
         const uint16_t last = b.u16(endCount + 2 * item, "the cmap's segments");
-        if (cp < start || cp > last) continue;
-        const uint16_t offset = b.u16(map + 14 + segcount * 6ull + 2 + 2 * item, "the cmap's segments");
-        uint32_t glyph;
-        if (offset == 0)
-          glyph = static_cast<uint16_t>(cp + b.s16(map + 14 + segcount * 4ull + 2 + 2 * item, "the cmap's segments"));
-        else
-          glyph = b.u16(offset + (cp - start) * 2ull + map + 14 + segcount * 6ull + 2 + 2 * item, "the cmap's glyphs");
-        glyphInRange(glyph, cp);
+        std::optional<uint16_t> offset;
+        for (; cp < until; ++cp) {
+          if (cp < start || cp > last) continue;
+          if (!offset) offset = b.u16(map + 14 + segcount * 6ull + 2 + 2 * item, "the cmap's segments");
+          uint32_t glyph;
+          if (*offset == 0)
+            glyph = static_cast<uint16_t>(cp + b.s16(map + 14 + segcount * 4ull + 2 + 2 * item, "the cmap's segments"));
+          else
+            glyph = b.u16(*offset + (cp - start) * 2ull + map + 14 + segcount * 6ull + 2 + 2 * item, "the cmap's glyphs");
+          glyphInRange(glyph, cp);
+        }
       }
     } else if (format == 12 || format == 13) {
       const uint32_t groups = b.u32(map + 12, "the cmap's map");
