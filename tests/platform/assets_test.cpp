@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ struct PackInput {
   fs::path symbols = kFixtures / "symbols";
   fs::path settings = kFixtures / "settings.json";
   std::string rsvgConvert = kRsvgConvert;
+  std::vector<std::string> options;  // given before the paths
 };
 
 PackRun runPacker(const PackInput& in, const fs::path& out) {
@@ -94,8 +96,9 @@ PackRun runPacker(const PackInput& in, const fs::path& out) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> args = {kPackExe, "--rsvg-convert", in.rsvgConvert, in.art.string(),
-                                   in.symbols.string(), in.settings.string(), out.string()};
+  std::vector<std::string> args = {kPackExe, "--rsvg-convert", in.rsvgConvert};
+  args.insert(args.end(), in.options.begin(), in.options.end());
+  for (const fs::path& p : {in.art, in.symbols, in.settings, out}) args.push_back(p.string());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -457,6 +460,90 @@ TEST_F(Packer, FillsASecondPageWhenTheFirstIsFull) {
     EXPECT_LE(g->texture->width, 2048);
     EXPECT_LE(g->texture->height, 2048);
     EXPECT_EQ(g->srcW, 1040);
+  }
+}
+
+// A menu over a backdrop with three buttons, a panel its code hides at start
+// (which shows one of the buttons' pictures too) and a room picture for later.
+void writeMenu(const TempDir& work) {
+  auto box = [&](const std::string& name, int w, int h) {
+    writeFile(work / ("art/" + name + ".svg"),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(w) + " " +
+                  std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                  "\" fill=\"#808080\"/></svg>");
+  };
+  box("menu/back", 400, 200);
+  for (const char* b : {"menu/b1", "menu/b2", "menu/b3"}) box(b, 100, 40);
+  box("menu/panel", 300, 200);
+  box("room/wall", 50, 50);
+  writeFile(work / "symbols/Menu.json", R"({ "class": "Menu", "frames": 2, "labels": { "start": 1, "room": 2 },
+    "layers": [
+      { "items": [ { "graphic": "menu/back", "frames": 1 }, { "graphic": "room/wall", "frames": 2 } ] },
+      { "items": [ { "graphic": "menu/b1", "frames": 1 } ] },
+      { "items": [ { "graphic": "menu/b2", "frames": 1 } ] },
+      { "items": [ { "graphic": "menu/b3", "frames": 1 } ] },
+      { "items": [ { "clip": "Panel", "name": "panel" } ] } ] })");
+  writeFile(work / "symbols/Panel.json", R"({ "class": "Panel", "layers": [
+      { "items": [ { "graphic": "menu/panel" } ] }, { "items": [ { "graphic": "menu/b1" } ] } ] })");
+}
+
+TEST_F(Packer, TheFirstScreenGetsSnugPagesOfWhatItDrawsAndTheRestFollows) {
+  TempDir work;
+  writeMenu(work);
+  PackInput in{work / "art", work / "symbols", kFixtures / "settings.json"};
+  in.options = {"--first-screen", "Menu@start", "--first-screen-hides", "panel"};
+  PackRun run = runPacker(in, work / "out");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const nlohmann::json index = nlohmann::json::parse(readFile(work / "out/atlas.json"));
+  // The backdrop's width, the buttons in a row under it: at full width they
+  // would stand beside it, leaving a strip as tall as the backdrop empty.
+  const struct {
+    const char* scale;
+    int width, height;
+  } snug[] = {{"1x", 404, 246}, {"2x", 804, 486}};
+  for (const auto& c : snug) {
+    SCOPED_TRACE(c.scale);
+    const nlohmann::json& pages = index["pages"][c.scale];
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_TRUE(pages[0]["first"].get<bool>());
+    EXPECT_EQ(pages[0]["width"], c.width);
+    EXPECT_EQ(pages[0]["height"], c.height);
+    std::set<std::string> onFirst, later;
+    for (const auto& [name, g] : index["graphics"].items()) {
+      const int page = g[c.scale]["page"].get<int>();
+      (pages[static_cast<size_t>(page)]["first"].get<bool>() ? onFirst : later).insert(name);
+    }
+    EXPECT_EQ(onFirst, (std::set<std::string>{"menu/back", "menu/b1", "menu/b2", "menu/b3"}));
+    EXPECT_EQ(later, (std::set<std::string>{"menu/panel", "room/wall"}));
+    // The menu's folder comes next, before the room's.
+    EXPECT_EQ(index["graphics"]["menu/panel"][c.scale]["page"].get<int>() + 1,
+              index["graphics"]["room/wall"][c.scale]["page"].get<int>());
+  }
+  rt::Library lib;
+  EXPECT_NO_THROW(rt::loadAssets(lib, work / "out", 2));
+}
+
+TEST_F(Packer, RefusesHiddenInstancesTheFirstScreenDoesNotHave) {
+  TempDir work;
+  writeMenu(work);
+  const struct {
+    std::vector<std::string> options;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"--first-screen", "Menu@start", "--first-screen-hides", "panel,nosuch"}, 1,
+       "--first-screen-hides nosuch: Menu@start has no instance named nosuch"},
+      {{"--first-screen-hides", "panel"}, 1, "give --first-screen too"},
+      {{"--first-screen", "Menu@start", "--first-screen-hides", "panel,"}, 2, "instance names between commas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PackInput in{work / "art", work / "symbols", kFixtures / "settings.json"};
+    in.options = c.options;
+    PackRun run = runPacker(in, work / "out");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
 }
 

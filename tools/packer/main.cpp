@@ -1,6 +1,7 @@
 // er-pack: rasterizes the art into atlases and gathers everything the game loads.
 //
-//   er-pack [--rsvg-convert PROGRAM] [--jobs N] [--first-screen CLASS@LABEL] ART_DIR SYMBOLS_DIR SETTINGS_FILE OUT_DIR
+//   er-pack [--rsvg-convert PROGRAM] [--jobs N] [--first-screen CLASS@LABEL] [--first-screen-hides NAME,...]
+//           ART_DIR SYMBOLS_DIR SETTINGS_FILE OUT_DIR
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +17,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: er-pack [--rsvg-convert PROGRAM] [--jobs N] [--first-screen CLASS@LABEL] ART_DIR SYMBOLS_DIR SETTINGS_FILE "
-    "OUT_DIR\n";
+    "usage: er-pack [--rsvg-convert PROGRAM] [--jobs N] [--first-screen CLASS@LABEL] [--first-screen-hides NAME,...]\n"
+    "               ART_DIR SYMBOLS_DIR SETTINGS_FILE OUT_DIR\n";
 
 int usage(std::string_view problem) {
   std::cerr << "er-pack: " << problem << '\n' << kUsage;
@@ -36,13 +37,22 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
-    if (arg == "--rsvg-convert" || arg == "--jobs" || arg == "--first-screen") {
+    if (arg == "--rsvg-convert" || arg == "--jobs" || arg == "--first-screen" || arg == "--first-screen-hides") {
       if (i + 1 >= argc) return usage(std::string(arg) + " needs a value");
       std::string value = argv[++i];
       if (arg == "--rsvg-convert") {
         options.rsvgConvert = value;
       } else if (arg == "--first-screen") {
         options.firstScreen = value;
+      } else if (arg == "--first-screen-hides") {
+        for (size_t from = 0;;) {
+          const size_t comma = value.find(',', from);
+          std::string name = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+          if (name.empty()) return usage("--first-screen-hides takes instance names between commas");
+          options.firstScreenHides.push_back(std::move(name));
+          if (comma == std::string::npos) break;
+          from = comma + 1;
+        }
       } else {
         char* end = nullptr;
         long n = std::strtol(value.c_str(), &end, 10);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -100,7 +101,7 @@ nlohmann::json parseJson(const fs::path& file) {
 // What of a symbol's timeline the page order needs: its pictures and clips
 // and the frames they stand on.
 struct TimelineItem {
-  std::string graphic, clip;
+  std::string graphic, clip, name;
   int first = 1, last = INT_MAX;
 };
 struct Timeline {
@@ -126,6 +127,7 @@ std::map<std::string, Timeline> readTimelines(const std::vector<nlohmann::json>&
           TimelineItem ti;
           if (auto g = it.find("graphic"); g != it.end() && g->is_string()) ti.graphic = g->get<std::string>();
           if (auto c = it.find("clip"); c != it.end() && c->is_string()) ti.clip = c->get<std::string>();
+          if (auto n = it.find("name"); n != it.end() && n->is_string()) ti.name = n->get<std::string>();
           if (ti.graphic.empty() && ti.clip.empty()) continue;
           if (auto f = it.find("frames"); f != it.end()) {
             if (f->is_number_integer()) ti.first = ti.last = f->get<int>();
@@ -157,14 +159,17 @@ void walkWhole(const std::map<std::string, Timeline>& timelines, const std::stri
   }
 }
 
-// The pictures of the first screen, and every picture in the order the game
+// The pictures the first screen draws, and every picture in the order the game
 // comes to it from there; pictures it never reaches are left out of both.
+// Instances its code hides as it starts (a dialog, a panel) draw nothing there:
+// their pictures come next in the order, on the pages that follow.
 struct NeedOrder {
   std::set<std::string> first;
   std::map<std::string, int> rank;
 };
 
-NeedOrder needOrder(const std::vector<nlohmann::json>& symbols, const std::string& firstScreen) {
+NeedOrder needOrder(const std::vector<nlohmann::json>& symbols, const std::string& firstScreen,
+                    const std::vector<std::string>& hidden) {
   NeedOrder out;
   if (firstScreen.empty()) return out;
   const size_t at = firstScreen.find('@');
@@ -179,14 +184,27 @@ NeedOrder needOrder(const std::vector<nlohmann::json>& symbols, const std::strin
       throw PackError("--first-screen " + firstScreen + ": " + cls + " has no label " + firstScreen.substr(at + 1));
     frame = l->second;
   }
+  std::vector<const TimelineItem*> shown, hiddenItems;
+  for (const TimelineItem& it : t->second.items)
+    if (it.first <= frame && it.last >= frame)
+      (std::count(hidden.begin(), hidden.end(), it.name) ? hiddenItems : shown).push_back(&it);
+  for (const std::string& name : hidden)
+    if (std::none_of(hiddenItems.begin(), hiddenItems.end(), [&](const TimelineItem* it) { return it->name == name; }))
+      throw PackError("--first-screen-hides " + name + ": " + firstScreen + " has no instance named " + name);
+
   std::vector<std::string> order;
   std::set<std::string> seen{cls}, pictures;
-  for (const TimelineItem& it : t->second.items) {
-    if (it.first > frame || it.last < frame) continue;
-    if (!it.graphic.empty() && pictures.insert(it.graphic).second) order.push_back(it.graphic);
-    if (!it.clip.empty()) walkWhole(timelines, it.clip, seen, order, pictures);
-  }
+  auto walk = [&](const std::vector<const TimelineItem*>& items) {
+    for (const TimelineItem* it : items) {
+      if (!it->graphic.empty() && pictures.insert(it->graphic).second) order.push_back(it->graphic);
+      if (!it->clip.empty()) walkWhole(timelines, it->clip, seen, order, pictures);
+    }
+  };
+  walk(shown);
   out.first = pictures;
+  // A class the shown instances have walked is not walked again: its pictures
+  // are on the first pages already.
+  walk(hiddenItems);
   seen = {};
   walkWhole(timelines, cls, seen, order, pictures);
   for (size_t i = 0; i < order.size(); ++i) out.rank.emplace(order[i], static_cast<int>(i));
@@ -274,7 +292,10 @@ nlohmann::json writePages(const std::vector<Picture>& pictures, int s, const fs:
     size.group = need.first.count(p.name) ? 0 : groups[folderOf(p.name)];
     sizes.push_back(size);
   }
-  Packing packing = packShelves(sizes, kMaxPageSide, kPadding);
+  // The first screen's pages close with its last picture and are cut to as
+  // few pixels as its pictures allow.
+  Packing packing = packShelves(sizes, kMaxPageSide, kPadding,
+                                need.first.empty() ? std::nullopt : std::optional<int>(0));
 
   std::vector<Image> pages;
   for (const Size& size : packing.pages) pages.emplace_back(size.width, size.height);
@@ -359,7 +380,9 @@ void commit(const fs::path& staged, const fs::path& outDir) {
 
 void packAssets(const PackOptions& o) {
   const PackOptions opt{fs::absolute(o.artDir), fs::absolute(o.symbolsDir), fs::absolute(o.settingsFile),
-                        fs::absolute(o.outDir), o.rsvgConvert, o.parallel, o.firstScreen};
+                        fs::absolute(o.outDir), o.rsvgConvert, o.parallel, o.firstScreen, o.firstScreenHides};
+  if (opt.firstScreen.empty() && !opt.firstScreenHides.empty())
+    throw PackError("--first-screen-hides names instances of the first screen: give --first-screen too");
   if (!fs::is_directory(opt.artDir)) throw PackError(opt.artDir.string() + ": no such folder");
   if (!fs::is_directory(opt.symbolsDir)) throw PackError(opt.symbolsDir.string() + ": no such folder");
   if (!fs::is_regular_file(opt.settingsFile)) throw PackError(opt.settingsFile.string() + ": no such file");
@@ -372,7 +395,7 @@ void packAssets(const PackOptions& o) {
     if (!symbols.back().is_object())
       throw PackError((opt.symbolsDir / rel).string() + ": a symbol file holds one JSON object");
   }
-  const NeedOrder need = needOrder(symbols, opt.firstScreen);
+  const NeedOrder need = needOrder(symbols, opt.firstScreen, opt.firstScreenHides);
   if (!parseJson(opt.settingsFile).is_object())
     throw PackError(opt.settingsFile.string() + ": the settings are one JSON object");
   std::vector<Picture> pictures = readPictures(opt.artDir);

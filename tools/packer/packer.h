@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pack {
 
@@ -15,10 +16,16 @@ struct PackOptions {
   std::string rsvgConvert = "rsvg-convert";
   unsigned parallel = 1;  // rsvg-convert processes and page encoders at once
   // "CLASS@LABEL": the first screen the game shows, that symbol at that
-  // frame. Every picture it can show goes onto pages of its own, marked
-  // "first" in the index, so the game starts on a small page; the other pages
-  // follow in the order that symbol's timeline comes to their pictures.
+  // frame. Every picture it draws goes onto pages of its own, marked "first"
+  // in the index and packed snug, so the game starts on a small page; the
+  // other pages follow in the order that symbol's timeline comes to their
+  // pictures.
   std::string firstScreen;
+  // Instances of the first screen that its code hides as the screen starts
+  // (a dialog, a panel opened later): they draw nothing there, so their
+  // pictures wait for the pages that follow and the first pages stay as
+  // small as what the screen draws.
+  std::vector<std::string> firstScreenHides;
 };
 
 // Throws PackError naming the file at fault. On failure the previous output is

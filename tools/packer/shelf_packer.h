@@ -1,8 +1,10 @@
 #pragma once
 // Packs rectangles onto atlas pages in shelves, group by group: tallest first,
-// each on the first shelf of the first page of its group it fits on. The result depends only on the input order
-// and sizes, so the same art always packs the same way.
+// each on the first shelf of the first page of its group it fits on; a group
+// is packed whole before the next one starts its pages. The result depends
+// only on the input order and sizes, so the same art always packs the same way.
 
+#include <optional>
 #include <vector>
 
 namespace pack {
@@ -27,6 +29,11 @@ struct Packing {
 // maxSide - 2 * padding (callers check first, to name the picture).
 // `padding` transparent pixels separate the pictures from each other and from
 // the page edges, so filtering never picks up a neighbour.
-Packing packShelves(const std::vector<Size>& sizes, int maxSide, int padding);
+// The pages of `snugGroup` are packed at the width (up to maxSide) that leaves
+// them the fewest pixels in all rather than at the full width: the first
+// screen's pages are decoded and uploaded before anything shows, so their
+// every pixel counts. A wide page's spare columns are cut off, but a shelf as
+// tall as the backdrop leaves the room beside it mostly empty.
+Packing packShelves(const std::vector<Size>& sizes, int maxSide, int padding, std::optional<int> snugGroup = {});
 
 }  // namespace pack
