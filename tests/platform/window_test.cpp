@@ -72,6 +72,7 @@ TEST(WebAddress, OpensOnlyHttpAndHttpsWithAPlainHost) {
 #include "native/window_loop.h"
 #include "render/compositor.h"
 #include "support/pixels.h"
+#include "support/worker_page.h"
 
 namespace {
 
@@ -419,28 +420,6 @@ TEST(GlRenderer, BatchesByTextureAndUploadsOnlyChanges) {
   EXPECT_EQ(px, (std::vector<uint8_t>{255, 255, 255, 255}));
 }
 
-namespace {
-
-// A page decoded on a worker: asked for without waiting, its decoding starts
-// and its pixels come at the next ask.
-struct WorkerPage : rt::Texture::Source {
-  int decodings = 0;
-  bool decoding = false;
-  bool fetch(rt::Texture& t) override {
-    if (!decoding) {
-      decoding = true;
-      ++decodings;
-      return false;
-    }
-    decoding = false;
-    t.rgba = pixels::canvas(t.width, t.height, 0xFFFF0000).rgba;
-    return true;
-  }
-  bool wait(rt::Texture& t) override { return fetch(t) || fetch(t); }
-};
-
-}  // namespace
-
 // Each frame builds its list from the display tree again, as the window does;
 // once the GPU holds the page, none of them brings its pixels back.
 TEST(GlRenderer, APageOnTheGpuIsDecodedOnceAndLeavesTheCpu) {
@@ -449,7 +428,7 @@ TEST(GlRenderer, APageOnTheGpuIsDecodedOnceAndLeavesTheCpu) {
   rt::GlRenderer gl;
   int w = 0, h = 0;
   window.drawableSize(w, h);
-  auto source = std::make_shared<WorkerPage>();
+  auto source = std::make_shared<pixels::WorkerPage>(0xFFFF0000);
   rt::Texture page;
   page.id = rt::Texture::nextId();
   page.width = page.height = 8;

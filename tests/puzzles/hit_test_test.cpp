@@ -12,6 +12,7 @@
 #include "core/texture.h"
 #include "puzzles/hit_test.h"
 #include "support/pixels.h"
+#include "support/worker_page.h"
 
 using puzzles::HitTest;
 using rt::Rect;
@@ -159,34 +160,8 @@ TEST(HitTest, AMovedAndScaledRootKeepsTheAnswerInItsOwnUnits) {
 
 namespace {
 
-// An atlas page that counts how it is brought: asked for without waiting, a
-// decoding starts and its pixels come at the next ask (a worker decodes it);
-// waited for, the game's thread waits for them (the hitch).
-struct CountingPage : rt::Texture::Source {
-  int decodings = 0, waits = 0;
-  bool decoding = false;
-  bool fetch(rt::Texture& t) override {
-    if (!decoding) {
-      decoding = true;
-      ++decodings;
-      return false;
-    }
-    decoding = false;
-    fill(t);
-    return true;
-  }
-  bool wait(rt::Texture& t) override {
-    ++waits;
-    decodings += decoding ? 0 : 1;
-    decoding = false;
-    fill(t);
-    return true;
-  }
-  static void fill(rt::Texture& t) { t.rgba.assign(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4, 255); }
-};
-
 struct Page {
-  std::shared_ptr<CountingPage> source = std::make_shared<CountingPage>();
+  std::shared_ptr<pixels::WorkerPage> source = std::make_shared<pixels::WorkerPage>();
   rt::Texture texture;
   rt::Graphic graphic;
   Page() {
