@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "loader.h"
@@ -139,10 +138,15 @@ nlohmann::json parseNamingRepeats(const std::string& text, const std::string& di
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& displayName) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AssetError(displayName + ": cannot read the file");
-  std::ostringstream all;
-  all << in.rdbuf();  // in blocks, not byte by byte
-  if (in.bad()) throw AssetError(displayName + ": cannot read the file");
-  const std::string text = std::move(all).str();
+  // In one go: the size, then the bytes (a stream's buffer copied into a
+  // string stream goes through it a piece at a time, slowly in the browser).
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size < 0) throw AssetError(displayName + ": cannot read the file");
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), size);
+  if (!in || in.gcount() != size) throw AssetError(displayName + ": cannot read the file");
   return parseJsonText(text, displayName);
 }
 

@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
   $ErAudio__deps: ['$FS'],
   $ErAudio: {
     ctx: null,
+    open: null,    // makes the context, until it is made (or cannot be)
     buffers: {},   // id -> AudioBuffer, or a Promise while on its way or decoding, or null when undecodable
     awaiting: {},  // id -> how to settle the Promise of a sound on its way
     channels: {},  // channel -> { source, gain }
@@ -135,18 +136,38 @@ mergeInto(LibraryManager.library, {
       console.warn('this browser has no Web Audio: the game plays silent');
       return;
     }
-    try {
-      a.ctx = new Ctx();
-    } catch (e) {
-      console.warn('no audio: ' + e + ': the game plays silent');
-      return;
-    }
-    a.ctx.onstatechange = function () {
-      if (a.ctx && a.ctx.state === 'running') a.resumed();
+    // The context is made after the first frame (making one takes a while,
+    // and it could not sound before the player's first touch anyway), or at
+    // that touch if it comes first. Until then the music waits as it would
+    // for a suspended context.
+    var tried = false;
+    var open = function () {
+      if (tried) return;
+      tried = true;
+      try {
+        a.ctx = new Ctx();
+      } catch (e) {
+        console.warn('no audio: ' + e + ': the game plays silent');
+        a.open = null;
+        a.waiting = [];
+        return;
+      }
+      a.ctx.onstatechange = function () {
+        if (a.ctx && a.ctx.state === 'running') a.resumed();
+      };
+      a.open = null;
+      if (a.ctx.state === 'running') a.resumed();
     };
+    a.open = open;
+    var afterFirstFrame = function () {
+      if (window.escapeRoomFirstFrame !== undefined) setTimeout(open, 0);
+      else requestAnimationFrame(afterFirstFrame);
+    };
+    requestAnimationFrame(afterFirstFrame);
     // Kept for the whole run: a phone may suspend the context again (a call,
     // another app) and only a touch brings it back.
     var unlock = function () {
+      open();
       if (a.ctx && a.ctx.state !== 'running' && a.ctx.state !== 'closed') a.ctx.resume().catch(function () {});
     };
     ['touchend', 'mousedown', 'keydown', 'pointerup', 'click'].forEach(function (type) {
@@ -190,10 +211,10 @@ mergeInto(LibraryManager.library, {
   er_audio_play__deps: ['$ErAudio'],
   er_audio_play: function (channel, id, path, loops, startMs, volume) {
     var a = ErAudio;
-    if (!a.ctx) return;
+    if (!a.ctx && !a.open) return;  // no Web Audio here
     var p = { channel: channel, id: UTF8ToString(id), path: UTF8ToString(path), loops: loops, startMs: startMs,
               volume: volume };
-    if (a.ctx.state === 'running') a.play(p);
+    if (a.ctx && a.ctx.state === 'running') a.play(p);
     else if (loops === a.forever) a.waiting.push(p);  // the music starts with the first touch
     // else: an effect the player could not have heard; dropped
   },
@@ -242,5 +263,6 @@ mergeInto(LibraryManager.library, {
     _er_audio_stop_all();
     if (ErAudio.ctx) ErAudio.ctx.close();
     ErAudio.ctx = null;
+    ErAudio.open = null;
   }
 });
