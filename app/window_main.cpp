@@ -118,7 +118,7 @@ int runWindowed(const Options& o, const std::filesystem::path& assets) {
     scheduleBenchTaps(rt, *holder->game);
     if (drive) drive->start(rt, *holder->game);
     return holder;
-  });
+  }, [](int askedW, int askedH, int width, int height) { return artScale(askedW, askedH) == artScale(width, height); });
 }
 
 #else

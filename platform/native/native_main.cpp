@@ -84,7 +84,8 @@ Started startGame(int w, int h, const std::filesystem::path& soundFolder, const 
 
 }  // namespace
 
-int runNative(WindowOptions options, const std::filesystem::path& soundFolder, const NativeGame& game) {
+int runNative(WindowOptions options, const std::filesystem::path& soundFolder, const NativeGame& game,
+              const PlaysAtSize& playsAt) {
   benchmarkOptions(options);
   // The recording's file is checked before anything opens.
   std::optional<std::ofstream> record;
@@ -114,9 +115,14 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
     window.drawableSize(w, h);
     if (w != askedW || h != askedH) {
       // The window opened at another size than asked for (a high-density
-      // screen): the game is set up again at the window's.
-      started.reset();
-      started.emplace(startGame(w, h, soundFolder, game));
+      // screen, a phone's whole screen): a game that plays as well there
+      // learns the size as it would a resize; another is set up again at it.
+      if (playsAt && playsAt(askedW, askedH, w, h)) {
+        started->runtime->resize(w, h);
+      } else {
+        started.reset();
+        started.emplace(startGame(w, h, soundFolder, game));
+      }
     }
   } catch (const std::exception& e) {
     window.showError(std::string("The game cannot start.\n\n") + e.what());
