@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -43,11 +47,23 @@ size_t textureBytes(const RenderList& list) {
   return bytes;
 }
 
+// The heap's free pages go back to the system. glibc keeps what is freed
+// inside its arenas: the megabytes a software GL's shader compiler worked in
+// while the renderer linked its program, and what the thread that set the game
+// up let go. Given back before the first frame's pages go up and its drawing
+// code is generated, they do not add to the start menu's peak.
+void giveFreedHeapBack() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::ostream* record,
               std::optional<std::chrono::steady_clock::time_point> started) {
   GlRenderer renderer;
+  giveFreedHeapBack();
   SdlInput input(window);
   std::unique_ptr<Recorder> recorder;
   if (record)
