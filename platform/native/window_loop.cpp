@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -43,11 +47,24 @@ size_t textureBytes(const RenderList& list) {
   return bytes;
 }
 
+// The heap's free pages go back to the system. glibc keeps what is freed
+// inside its arenas: the megabytes a software GL's shader compiler worked in
+// while the renderer linked its program, and what the thread that set the game
+// up let go. Given back before the first frame's pages go up and its drawing
+// code is generated, they do not add to the start menu's peak. (It takes a
+// millisecond or so, done while the first frame waits for its pages.)
+void giveFreedHeapBack() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::ostream* record,
               std::optional<std::chrono::steady_clock::time_point> started) {
   GlRenderer renderer;
+  bool heapGivenBack = false;
   SdlInput input(window);
   std::unique_ptr<Recorder> recorder;
   if (record)
@@ -103,8 +120,12 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
       // Pages of this frame are still being decoded or sent: the last frame
       // stays up, and the game goes on, until they are in.
       gate.notDrawn();
+      if (!heapGivenBack) giveFreedHeapBack();
+      heapGivenBack = true;
     } else if (input.visible() && gate.frames() > drawnFrames) {
       drawnFrames = gate.frames();
+      if (!heapGivenBack) giveFreedHeapBack();
+      heapGivenBack = true;
       // While frames are shown by copying what changed, the screen and the
       // back buffer hold the last frame, and the next one is drawn over it
       // only where it differs; a window uncovered again shows a whole one.
