@@ -12,6 +12,7 @@
 #include <limits>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gl/gl_renderer.h"
@@ -65,6 +66,9 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
               std::optional<std::chrono::steady_clock::time_point> started) {
   GlRenderer renderer;
   bool heapGivenBack = false;
+  auto giveFreedHeapBackOnce = [&heapGivenBack] {
+    if (!std::exchange(heapGivenBack, true)) giveFreedHeapBack();
+  };
   SdlInput input(window);
   std::unique_ptr<Recorder> recorder;
   if (record)
@@ -120,12 +124,10 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
       // Pages of this frame are still being decoded or sent: the last frame
       // stays up, and the game goes on, until they are in.
       gate.notDrawn();
-      if (!heapGivenBack) giveFreedHeapBack();
-      heapGivenBack = true;
+      giveFreedHeapBackOnce();
     } else if (input.visible() && gate.frames() > drawnFrames) {
       drawnFrames = gate.frames();
-      if (!heapGivenBack) giveFreedHeapBack();
-      heapGivenBack = true;
+      giveFreedHeapBackOnce();
       // While frames are shown by copying what changed, the screen and the
       // back buffer hold the last frame, and the next one is drawn over it
       // only where it differs; a window uncovered again shows a whole one.
