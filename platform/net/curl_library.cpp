@@ -1,6 +1,10 @@
 #include "curl_library.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <memory>
 
@@ -14,23 +18,46 @@ namespace {
 // older library would ignore them and follow a redirect anywhere.
 constexpr unsigned kOldestVersion = 0x075500;
 
+// The system's loader: a library kept loaded for the rest of the program, and
+// the functions in it.
+#if defined(_WIN32)
+void* openLibrary(const std::string& name, std::string& why) {
+  HMODULE m = LoadLibraryA(name.c_str());
+  if (!m) why = "error " + std::to_string(GetLastError());
+  return reinterpret_cast<void*>(m);
+}
+void* findFunction(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+#else
+void* openLibrary(const std::string& name, std::string& why) {
+  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* e = dlerror();
+    why = e ? e : "unknown reason";
+  }
+  return handle;
+}
+void* findFunction(void* library, const char* name) { return dlsym(library, name); }
+#endif
+
 }  // namespace
 
 CurlLoad loadCurl(const std::string& name) {
   CurlLoad out;
   // Kept loaded for the rest of the program: libcurl's global state lives in it.
-  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void* handle = openLibrary(name, why);
   if (!handle) {
-    const char* e = dlerror();
-    out.why = "cannot load " + name + ": " + (e ? e : "unknown reason");
+    out.why = "cannot load " + name + ": " + why;
     return out;
   }
   auto library = std::make_shared<CurlLibrary>();
-#define ER_CURL_LOAD(fn)                                                                  \
-  library->fn = reinterpret_cast<decltype(library->fn)>(dlsym(handle, #fn));              \
-  if (!library->fn) {                                                                     \
-    out.why = name + " has no " #fn;                                                      \
-    return out;                                                                           \
+#define ER_CURL_LOAD(fn)                                                                    \
+  library->fn = reinterpret_cast<decltype(library->fn)>(findFunction(handle, #fn));         \
+  if (!library->fn) {                                                                       \
+    out.why = name + " has no " #fn;                                                        \
+    return out;                                                                             \
   }
   ER_CURL_FUNCTIONS(ER_CURL_LOAD)
 #undef ER_CURL_LOAD

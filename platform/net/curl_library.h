@@ -21,8 +21,12 @@ struct CurlLoad {
 };
 
 // The name the system's loader knows libcurl by.
-#if defined(__APPLE__)
+#if defined(_WIN32)
+inline constexpr const char* kCurlLibraryName = "libcurl.dll";
+#elif defined(__APPLE__)
 inline constexpr const char* kCurlLibraryName = "libcurl.4.dylib";
+#elif defined(__ANDROID__)
+inline constexpr const char* kCurlLibraryName = "libcurl.so";
 #else
 inline constexpr const char* kCurlLibraryName = "libcurl.so.4";
 #endif
