@@ -21,6 +21,7 @@
 #include "native_system.h"
 #include "sdl_text_input.h"
 #include "net/curl_http.h"
+#include "net/curl_library.h"
 #include "window_loop.h"
 
 namespace rt {
@@ -67,7 +68,10 @@ Started startGame(int w, int h, const std::filesystem::path& soundFolder, const 
   auto system = std::make_unique<NativeSystem>(runtime);
   s.system = system.get();
   runtime.services().system = std::move(system);
-  auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
+  // libcurl loads once the first frame is shown (runNative): the requests of
+  // the start wait for it.
+  auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); },
+                                         kUserAgent, programCurl());
   CurlHttp* poll = http.get();
   runtime.services().http = std::move(http);
   runtime.addPoller([poll] { poll->poll(); });
@@ -87,6 +91,12 @@ Started startGame(int w, int h, const std::filesystem::path& soundFolder, const 
 int runNative(WindowOptions options, const std::filesystem::path& soundFolder, const NativeGame& game,
               const PlaysAtSize& playsAt) {
   benchmarkOptions(options);
+  // Loading libcurl (some 25 libraries) beside the window's opening or the
+  // first frame's drawing would slow both down: the first screen needs none.
+  options.firstFrameShown = [chained = std::move(options.firstFrameShown)] {
+    startProgramCurl();
+    if (chained) chained();
+  };
   // The recording's file is checked before anything opens.
   std::optional<std::ofstream> record;
   if (!options.record.empty()) {

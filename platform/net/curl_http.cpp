@@ -131,7 +131,9 @@ struct CurlHttp::Transfer {
   }
 };
 
-CurlHttp::CurlHttp(Post post, std::string userAgent) : CurlHttp(std::move(post), std::move(userAgent), programCurl()) {}
+CurlHttp::CurlHttp(Post post, std::string userAgent) : CurlHttp(std::move(post), std::move(userAgent), programCurl()) {
+  startProgramCurl();
+}
 
 CurlHttp::CurlHttp(Post post, std::string userAgent, std::shared_future<CurlLoad> library)
     : post_(std::move(post)), userAgent_(std::move(userAgent)), loading_(std::move(library)) {

@@ -34,8 +34,10 @@ class CurlHttp : public HttpService {
   // Queues a closure to run at a later loop turn (Runtime::post natively).
   using Post = std::function<void(std::function<void()>)>;
 
-  // With the program's libcurl (programCurl()), or with the load given.
+  // With the program's libcurl, whose loading starts now if it has not.
   explicit CurlHttp(Post post, std::string userAgent = kUserAgent);
+  // With the load given: requests wait until it is over (programCurl() until
+  // startProgramCurl() has been called and the library has loaded).
   CurlHttp(Post post, std::string userAgent, std::shared_future<CurlLoad> library);
   // Aborts every transfer; none of their callbacks runs.
   ~CurlHttp() override;

@@ -7,6 +7,8 @@
 #endif
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "curl_functions.h"
 
@@ -74,10 +76,31 @@ CurlLoad loadCurl(const std::string& name) {
   return out;
 }
 
-std::shared_future<CurlLoad> programCurl() {
-  static const std::shared_future<CurlLoad> loading =
-      std::async(std::launch::async, [] { return loadCurl(kCurlLibraryName); }).share();
-  return loading;
+namespace {
+
+struct ProgramCurl {
+  std::promise<CurlLoad> promise;
+  std::shared_future<CurlLoad> load = promise.get_future().share();
+  std::once_flag started;
+  std::thread loader;
+
+  ~ProgramCurl() {
+    if (loader.joinable()) loader.join();  // a load still going at exit ends first
+  }
+};
+
+ProgramCurl& program() {
+  static ProgramCurl p;
+  return p;
+}
+
+}  // namespace
+
+std::shared_future<CurlLoad> programCurl() { return program().load; }
+
+void startProgramCurl() {
+  ProgramCurl& p = program();
+  std::call_once(p.started, [&p] { p.loader = std::thread([&p] { p.promise.set_value(loadCurl(kCurlLibraryName)); }); });
 }
 
 }  // namespace rt

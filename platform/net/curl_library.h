@@ -2,8 +2,7 @@
 // libcurl, loaded on a thread of its own rather than with the program: with
 // TLS, SSH, LDAP, Kerberos and the rest it brings some 25 libraries, whose
 // loading would otherwise come before the game's main and hold up the window.
-// The game's first requests wait for it (CurlHttp); without it they fail, each
-// saying why.
+// Requests wait for it (CurlHttp); without it they fail, each saying why.
 
 #include <future>
 #include <memory>
@@ -35,8 +34,10 @@ inline constexpr const char* kCurlLibraryName = "libcurl.so.4";
 // program already has is only looked up). Never throws.
 CurlLoad loadCurl(const std::string& name);
 
-// The program's libcurl: the first call starts loading it on a thread of its
-// own and returns at once; every call shares that one load.
+// The program's libcurl, one load shared by every caller: it begins, on a
+// thread of its own, at the first startProgramCurl(), which returns at once
+// (a program that needs none yet, as at the window's opening, waits to call it).
 std::shared_future<CurlLoad> programCurl();
+void startProgramCurl();
 
 }  // namespace rt

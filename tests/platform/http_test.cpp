@@ -334,7 +334,7 @@ TEST(CurlHttp, RequestsAskedForBeforeLibcurlLoadsWaitForIt) {
   EXPECT_EQ(client.http->inFlight(), 3u);
   EXPECT_EQ(server.connections(), 0);
 
-  loading.set_value(rt::programCurl().get());
+  loading.set_value(rt::loadCurl(rt::kCurlLibraryName));
   ASSERT_TRUE(client.pumpUntil([&] { return answers.size() == 3; })) << answers.size() << " answers";
   // The refused address fails at once; the others as the server answers.
   EXPECT_EQ(answers[0].rfind("error: only http and https", 0), 0u) << answers[0];
