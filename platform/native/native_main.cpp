@@ -116,9 +116,9 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
       throw std::runtime_error("cannot write the recording " + options.record + ": " + std::strerror(errno));
   }
 
-  // The game is set up and started, its sound device opening, on a thread of
-  // its own while the window opens here: by the time there is a window its
-  // first frame has run, and its clock goes on from there. (SDL's video
+  // The game is set up and started on a thread of its own while the window
+  // opens here: by the time there is a window its first frame has run, and
+  // its clock goes on from there. (SDL's video
   // belongs to this thread; the game reaches it only through services that
   // wait for the window.)
   const int askedW = options.width, askedH = options.height;
