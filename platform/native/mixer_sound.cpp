@@ -75,8 +75,8 @@ void MixerSound::beginOpening() {
   // Finding and opening the device takes a while (a sound server that does
   // not answer, then ALSA, whose giving up waits on a thread of SDL's), and
   // loads the sound libraries: it goes on beside the game on a thread of its
-  // own, from the loop's first turn on, so that it does not slow down the
-  // window's opening, which loads libraries too.
+  // own, from the first poll() on (the window game's first frame shown), so
+  // that it slows down neither the window's opening nor that frame.
   opener_ = std::thread([this] {
     quietAlsa();
     why_ = openDevice_();

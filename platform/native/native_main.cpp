@@ -1,5 +1,6 @@
 #include "native_main.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "native_system.h"
 #include "sdl_text_input.h"
 #include "net/curl_http.h"
+#include "net/curl_library.h"
 #include "window_loop.h"
 
 namespace rt {
@@ -56,18 +58,28 @@ struct Started {
 };
 
 // Everything but the window's keyboard, which the window brings.
-Started startGame(int w, int h, const std::filesystem::path& soundFolder, const NativeGame& game) {
+// `shown` turns true once the first frame is on the screen.
+Started startGame(int w, int h, const std::filesystem::path& soundFolder, const NativeGame& game,
+                  const std::atomic<bool>& shown) {
   Started s;
   s.runtime = std::make_unique<Runtime>(std::max(1, w), std::max(1, h));
   Runtime& runtime = *s.runtime;
   auto sound = std::make_unique<MixerSound>(soundFolder);
-  // Sounds asked for while the device still opens start at a later turn.
-  runtime.addPoller([sound = sound.get()] { sound->poll(); });
+  // The device starts opening once the first frame is shown: finding it loads
+  // the sound libraries and probes the system's sound, which beside the
+  // window's opening and the first frame's drawing slowed both down. Sounds
+  // asked for meanwhile start at a later turn.
+  runtime.addPoller([sound = sound.get(), &shown] {
+    if (shown.load(std::memory_order_relaxed)) sound->poll();
+  });
   runtime.services().sound = std::move(sound);
   auto system = std::make_unique<NativeSystem>(runtime);
   s.system = system.get();
   runtime.services().system = std::move(system);
-  auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
+  // libcurl loads once the first frame is shown (runNative): the requests of
+  // the start wait for it.
+  auto http = std::make_unique<CurlHttp>([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); },
+                                         kUserAgent, programCurl());
   CurlHttp* poll = http.get();
   runtime.services().http = std::move(http);
   runtime.addPoller([poll] { poll->poll(); });
@@ -87,6 +99,15 @@ Started startGame(int w, int h, const std::filesystem::path& soundFolder, const 
 int runNative(WindowOptions options, const std::filesystem::path& soundFolder, const NativeGame& game,
               const PlaysAtSize& playsAt) {
   benchmarkOptions(options);
+  // Loading libcurl (some 25 libraries) and opening the sound device beside
+  // the window's opening or the first frame's drawing would slow both down:
+  // the first screen needs neither.
+  std::atomic<bool> shown{false};
+  options.firstFrameShown = [&shown, chained = std::move(options.firstFrameShown)] {
+    shown = true;
+    startProgramCurl();
+    if (chained) chained();
+  };
   // The recording's file is checked before anything opens.
   std::optional<std::ofstream> record;
   if (!options.record.empty()) {
@@ -95,17 +116,17 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
       throw std::runtime_error("cannot write the recording " + options.record + ": " + std::strerror(errno));
   }
 
-  // The game is set up and started, its sound device opening, on a thread of
-  // its own while the window opens here: by the time there is a window its
-  // first frame has run, and its clock goes on from there. (SDL's video
+  // The game is set up and started on a thread of its own while the window
+  // opens here: by the time there is a window its first frame has run, and
+  // its clock goes on from there. (SDL's video
   // belongs to this thread; the game reaches it only through services that
   // wait for the window.)
   const int askedW = options.width, askedH = options.height;
-  std::future<Started> starting = std::async(std::launch::async, [askedW, askedH, &soundFolder, &game] {
+  std::future<Started> starting = std::async(std::launch::async, [askedW, askedH, &soundFolder, &game, &shown] {
     struct SdlThreadData {
       ~SdlThreadData() { SDL_TLSCleanup(); }  // SDL's own data for this thread, which it frees only for its own
     } cleanup;
-    return startGame(askedW, askedH, soundFolder, game);
+    return startGame(askedW, askedH, soundFolder, game, shown);
   });
   SdlWindow window(options);
   std::optional<Started> started;
@@ -121,7 +142,7 @@ int runNative(WindowOptions options, const std::filesystem::path& soundFolder, c
         started->runtime->resize(w, h);
       } else {
         started.reset();
-        started.emplace(startGame(w, h, soundFolder, game));
+        started.emplace(startGame(w, h, soundFolder, game, shown));
       }
     }
   } catch (const std::exception& e) {

@@ -43,6 +43,10 @@ struct WindowOptions {
   // pass's clock, it acts through the control and returns the clock time by
   // which it wants its next pass (infinity: whenever the loop wakes).
   std::function<double(double clockMs, WindowControl& control)> drive;
+  // Called once the first frame is on the screen, or at the first pass when
+  // the window does not show: the time for what the first screen can do
+  // without (loading the libraries it does not need).
+  std::function<void()> firstFrameShown;
 };
 
 class SdlWindow {

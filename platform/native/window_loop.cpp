@@ -99,6 +99,7 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
   FrameGate gate;
   uint64_t drawnFrames = 0;
   bool firstFrame = true;
+  bool firstFrameShown = false;
   bool screenHoldsLast = false;
   while (true) {
     const auto passStart = std::chrono::steady_clock::now();
@@ -145,6 +146,10 @@ int runWindow(Runtime& runtime, SdlWindow& window, const WindowOptions& o, std::
       }
       firstFrame = false;
       window.pace();
+    }
+    if (!firstFrameShown && (drew || !input.visible())) {
+      firstFrameShown = true;
+      if (o.firstFrameShown) o.firstFrameShown();
     }
     if (!drew) {
       // Presenting paces a changing scene; a still one sleeps until something is due.

@@ -1,12 +1,13 @@
 #include "curl_http.h"
 
-#include <curl/curl.h>
+#include "curl_functions.h"
+#include "curl_library.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -27,18 +28,11 @@ constexpr double kMaxTimeoutMs = 24.0 * 3600 * 1000;
 
 CURLM* multiOf(void* m) { return static_cast<CURLM*>(m); }
 
-void initCurlOnce() {
-  static std::once_flag once;
-  static CURLcode code = CURLE_OK;
-  std::call_once(once, [] { code = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (code != CURLE_OK) throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(code));
-}
-
 // The address as libcurl will fetch it, or an error when it is not a complete
 // http or https address. Parsed by libcurl itself so that the check and the
 // transfer cannot read the address differently.
-bool normaliseWebAddress(const std::string& url, std::string& out, std::string& error) {
-  CURLU* u = curl_url();
+bool normaliseWebAddress(const CurlLibrary& curl, const std::string& url, std::string& out, std::string& error) {
+  CURLU* u = curl.curl_url();
   if (!u) {
     error = "out of memory";
     return false;
@@ -46,20 +40,20 @@ bool normaliseWebAddress(const std::string& url, std::string& out, std::string& 
   bool ok = false;
   char* scheme = nullptr;
   char* full = nullptr;
-  if (CURLUcode uc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0); uc != CURLUE_OK) {
-    error = "not a valid address (" + std::string(curl_url_strerror(uc)) + "): " + url;
-  } else if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+  if (CURLUcode uc = curl.curl_url_set(u, CURLUPART_URL, url.c_str(), 0); uc != CURLUE_OK) {
+    error = "not a valid address (" + std::string(curl.curl_url_strerror(uc)) + "): " + url;
+  } else if (curl.curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
              (std::string_view(scheme) != "http" && std::string_view(scheme) != "https")) {
     error = "only http and https addresses are fetched: " + url;
-  } else if (curl_url_get(u, CURLUPART_URL, &full, 0) != CURLUE_OK) {
+  } else if (curl.curl_url_get(u, CURLUPART_URL, &full, 0) != CURLUE_OK) {
     error = "not a valid address: " + url;
   } else {
     out = full;
     ok = true;
   }
-  curl_free(scheme);
-  curl_free(full);
-  curl_url_cleanup(u);
+  curl.curl_free(scheme);
+  curl.curl_free(full);
+  curl.curl_url_cleanup(u);
   return ok;
 }
 
@@ -68,6 +62,7 @@ bool isRedirectStatus(int s) { return s >= 300 && s < 400 && s != 304; }
 }  // namespace
 
 struct CurlHttp::Transfer {
+  const CurlLibrary* curl = nullptr;
   RequestId id = 0;
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
@@ -83,8 +78,8 @@ struct CurlHttp::Transfer {
 
   ~Transfer() {
     if (!easy) return;
-    if (multi) curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
+    if (multi) curl->curl_multi_remove_handle(multi, easy);
+    curl->curl_easy_cleanup(easy);
   }
 
   static size_t onBody(char* data, size_t size, size_t n, void* self) {
@@ -136,17 +131,36 @@ struct CurlHttp::Transfer {
   }
 };
 
-CurlHttp::CurlHttp(Post post, std::string userAgent) : post_(std::move(post)), userAgent_(std::move(userAgent)) {
+CurlHttp::CurlHttp(Post post, std::string userAgent) : CurlHttp(std::move(post), std::move(userAgent), programCurl()) {
+  startProgramCurl();
+}
+
+CurlHttp::CurlHttp(Post post, std::string userAgent, std::shared_future<CurlLoad> library)
+    : post_(std::move(post)), userAgent_(std::move(userAgent)), loading_(std::move(library)) {
   if (!post_) throw std::invalid_argument("CurlHttp needs a way to post answers");
-  initCurlOnce();
-  multi_ = curl_multi_init();
-  if (!multi_) throw std::runtime_error("libcurl: cannot create a transfer set");
+  if (!loading_.valid()) throw std::invalid_argument("CurlHttp needs a load of libcurl");
 }
 
 CurlHttp::~CurlHttp() {
   callbacks_.clear();
+  waiting_.clear();
   transfers_.clear();
-  curl_multi_cleanup(multiOf(multi_));
+  if (multi_) curl_->curl_multi_cleanup(multiOf(multi_));
+}
+
+bool CurlHttp::loaded() {
+  if (settled_) return true;
+  if (loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  settled_ = true;
+  const CurlLoad& load = loading_.get();
+  if (!load.library) {
+    unavailable_ = "no HTTP: " + load.why;
+    return true;
+  }
+  multi_ = load.library->curl_multi_init();
+  if (multi_) curl_ = load.library;
+  else unavailable_ = "no HTTP: libcurl cannot create a transfer set";
+  return true;
 }
 
 void CurlHttp::failLater(RequestId id, std::string error) {
@@ -158,86 +172,103 @@ void CurlHttp::failLater(RequestId id, std::string error) {
 RequestId CurlHttp::get(const HttpRequest& req, std::function<void(const HttpResult&)> done) {
   RequestId id = nextId_++;
   callbacks_.add(id, std::move(done));
+  // Those that wait start in the order asked, at the next poll().
+  if (waiting_.empty() && loaded()) start(id, req);
+  else waiting_.emplace_back(id, req);
+  return id;
+}
 
+void CurlHttp::start(RequestId id, const HttpRequest& req) {
+  if (!curl_) {
+    failLater(id, unavailable_);
+    return;
+  }
+  const CurlLibrary& curl = *curl_;
   std::string url, error;
-  if (!normaliseWebAddress(req.url, url, error)) {
+  if (!normaliseWebAddress(curl, req.url, url, error)) {
     failLater(id, std::move(error));
-    return id;
+    return;
   }
   // Every request ends within a time limit; zero would mean none to libcurl.
   if (!(req.timeoutMs > 0) || !std::isfinite(req.timeoutMs)) {
     failLater(id, "invalid time limit for " + req.url);
-    return id;
+    return;
   }
   long timeoutMs = static_cast<long>(std::ceil(std::min(req.timeoutMs, kMaxTimeoutMs)));
 
   auto t = std::make_unique<Transfer>();
+  t->curl = &curl;
   t->id = id;
   t->wantBody = req.wantBody;
   t->maxBytes = req.maxBytes;
-  t->easy = curl_easy_init();
+  t->easy = curl.curl_easy_init();
   if (!t->easy) {
     failLater(id, "libcurl: cannot create a transfer");
-    return id;
+    return;
   }
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, kMaxConnectMs));
-  curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent_.c_str());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl.curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl.curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl.curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl.curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl.curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, kMaxConnectMs));
+  curl.curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent_.c_str());
+  curl.curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  curl.curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  curl.curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl.curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   if (req.wantBody) {
     // Fails before the first byte when the announced length is already too much.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<size_t>(req.maxBytes, std::numeric_limits<curl_off_t>::max())));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl.curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<size_t>(req.maxBytes, std::numeric_limits<curl_off_t>::max())));
+    curl.curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   } else {
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl.curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl.curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   }
 
-  if (CURLMcode mc = curl_multi_add_handle(multiOf(multi_), e); mc != CURLM_OK) {
-    failLater(id, std::string("libcurl: ") + curl_multi_strerror(mc));
-    return id;
+  if (CURLMcode mc = curl.curl_multi_add_handle(multiOf(multi_), e); mc != CURLM_OK) {
+    failLater(id, std::string("libcurl: ") + curl.curl_multi_strerror(mc));
+    return;
   }
   t->multi = multiOf(multi_);
   transfers_.emplace(id, std::move(t));
-  return id;
 }
 
 void CurlHttp::drop(RequestId id) { transfers_.erase(id); }
 
 void CurlHttp::cancel(RequestId id) {
   callbacks_.remove(id);
+  std::erase_if(waiting_, [id](const auto& w) { return w.first == id; });
   drop(id);
 }
 
 void CurlHttp::poll() {
+  if (!waiting_.empty() && loaded()) {
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& [id, req] : waiting) start(id, req);
+  }
   if (transfers_.empty()) return;
   int running = 0;
-  if (CURLMcode mc = curl_multi_perform(multiOf(multi_), &running); mc != CURLM_OK) {
+  if (CURLMcode mc = curl_->curl_multi_perform(multiOf(multi_), &running); mc != CURLM_OK) {
     // The whole set is broken: fail everything rather than leave it hanging.
     std::vector<RequestId> ids;
     for (const auto& [id, t] : transfers_) ids.push_back(id);
     for (RequestId id : ids) {
       drop(id);
-      failLater(id, std::string("libcurl: ") + curl_multi_strerror(mc));
+      failLater(id, std::string("libcurl: ") + curl_->curl_multi_strerror(mc));
     }
     return;
   }
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* msg = curl_->curl_multi_info_read(multiOf(multi_), &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     CURLcode code = msg->data.result;
     Transfer* t = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+    curl_->curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
     if (!t) continue;
 
     HttpResult r;
@@ -248,12 +279,12 @@ void CurlHttp::poll() {
       r.error = "response too large";
     } else if (code == CURLE_OK) {
       long status = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      curl_->curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
       r.ok = true;
       r.status = static_cast<int>(status);
       if (t->wantBody) r.body = std::move(t->body);
     } else {
-      r.error = t->error[0] ? std::string(t->error) : std::string(curl_easy_strerror(code));
+      r.error = t->error[0] ? std::string(t->error) : std::string(curl_->curl_easy_strerror(code));
     }
     RequestId id = t->id;
     drop(id);  // msg is not touched after this

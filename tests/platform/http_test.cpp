@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "headless/headless_system.h"
 #include "headless/scripted_http.h"
 #include "net/curl_http.h"
+#include "net/curl_library.h"
 #include "support/loopback_server.h"
 
 namespace {
@@ -40,8 +43,13 @@ using fixture::response;
 // runtime's event queue would.
 struct Client {
   std::vector<std::function<void()>> queued;
-  std::unique_ptr<rt::CurlHttp> http =
-      std::make_unique<rt::CurlHttp>([this](std::function<void()> fn) { queued.push_back(std::move(fn)); });
+  std::unique_ptr<rt::CurlHttp> http;
+
+  Client() : http(std::make_unique<rt::CurlHttp>([this](std::function<void()> fn) { queued.push_back(std::move(fn)); })) {}
+  // With libcurl as that load gives it.
+  explicit Client(std::shared_future<rt::CurlLoad> library)
+      : http(std::make_unique<rt::CurlHttp>([this](std::function<void()> fn) { queued.push_back(std::move(fn)); },
+                                            rt::kUserAgent, std::move(library))) {}
 
   void runQueued() {
     auto q = std::move(queued);
@@ -305,6 +313,64 @@ TEST(CurlHttp, DestroyingTheServiceCancelsEverything) {
   auto end = Clock::now() + 5s;
   while (hangUps == 0 && Clock::now() < end) std::this_thread::sleep_for(1ms);
   EXPECT_EQ(hangUps, 1);
+}
+
+TEST(CurlHttp, RequestsAskedForBeforeLibcurlLoadsWaitForIt) {
+  LoopbackServer server([](const LoopbackServer::Conn& conn) { conn.send(response(200, conn.path())); });
+  std::promise<rt::CurlLoad> loading;
+  Client client(loading.get_future().share());
+  std::vector<std::string> answers;
+  auto keep = [&](const rt::HttpResult& r) { answers.push_back(r.ok ? r.body : "error: " + r.error); };
+  client.http->get(request(server.url("/first")), keep);
+  rt::RequestId cancelled = client.http->get(request(server.url("/cancelled")), keep);
+  client.http->get(request("file:///etc/passwd"), keep);
+  client.http->get(request(server.url("/last")), keep);
+  client.http->cancel(cancelled);
+  for (int i = 0; i < 20; ++i) {
+    client.http->poll();
+    client.runQueued();
+  }
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(client.http->inFlight(), 3u);
+  EXPECT_EQ(server.connections(), 0);
+
+  loading.set_value(rt::loadCurl(rt::kCurlLibraryName));
+  ASSERT_TRUE(client.pumpUntil([&] { return answers.size() == 3; })) << answers.size() << " answers";
+  // The refused address fails at once; the others as the server answers.
+  EXPECT_EQ(answers[0].rfind("error: only http and https", 0), 0u) << answers[0];
+  std::sort(answers.begin() + 1, answers.end());
+  EXPECT_EQ(answers[1], "/first");
+  EXPECT_EQ(answers[2], "/last");
+  EXPECT_EQ(server.requests(), 2);
+  EXPECT_EQ(client.http->inFlight(), 0u);
+}
+
+TEST(CurlHttp, WithoutLibcurlEveryRequestFailsSayingWhy) {
+  struct Case {
+    std::string library;
+    std::string why;
+  } cases[] = {{"libcurl-not-installed.so.4", "cannot load libcurl-not-installed.so.4"},
+               {"libm.so.6", "libm.so.6 has no curl_version_info"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library);
+    rt::CurlLoad load = rt::loadCurl(c.library);
+    EXPECT_FALSE(load.library);
+    EXPECT_NE(load.why.find(c.why), std::string::npos) << load.why;
+
+    std::promise<rt::CurlLoad> loading;
+    Client client(loading.get_future().share());
+    std::vector<std::string> errors;
+    auto keep = [&](const rt::HttpResult& r) { errors.push_back(r.ok ? "ok" : r.error); };
+    client.http->get(request("http://127.0.0.1:9/waited"), keep);  // asked for while it loads
+    loading.set_value(load);
+    client.http->poll();
+    client.http->get(request("http://127.0.0.1:9/after"), keep);
+    EXPECT_TRUE(errors.empty()) << "answered inside get() or poll()";
+    client.runQueued();
+    ASSERT_EQ(errors.size(), 2u);
+    for (const std::string& e : errors) EXPECT_NE(e.find(c.why), std::string::npos) << e;
+    EXPECT_EQ(client.http->inFlight(), 0u);
+  }
 }
 
 // ---- ScriptedHttp ----

@@ -829,6 +829,35 @@ TEST(WindowLoop, EndsWithTheWindowOrWithTheGame) {
   }
 }
 
+TEST(WindowLoop, WhatTheFirstScreenDoesWithoutWaitsForItsFrameAndComesOnce) {
+  REQUIRE_DISPLAY();
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden window" : "shown window");
+    rt::WindowOptions o = small();
+    o.hidden = hidden;
+    o.quitAfterMs = 10000;
+    int calls = 0;
+    std::vector<int> callsAtPass;
+    o.firstFrameShown = [&calls] { ++calls; };
+    o.drive = [&](double clockMs, rt::WindowControl&) {
+      callsAtPass.push_back(calls);
+      return clockMs + 10;
+    };
+    rt::SdlWindow window(o);
+    int w = 0, h = 0;
+    window.drawableSize(w, h);
+    rt::Runtime runtime(w, h);
+    runtime.services().system = std::make_unique<rt::NativeSystem>(runtime);
+    runtime.timers().setTimeout(150, [&runtime] { runtime.system().exit(3); });
+    EXPECT_EQ(rt::runWindow(runtime, window, o), 3);
+    EXPECT_EQ(calls, 1);
+    // The first pass draws (or finds the window hidden) after the game's turn.
+    ASSERT_GE(callsAtPass.size(), 2u);
+    EXPECT_EQ(callsAtPass.front(), 0);
+    EXPECT_EQ(callsAtPass[1], 1);
+  }
+}
+
 TEST(WindowLoop, AGameStartedWhileTheWindowOpenedGoesOnFromItsOwnStart) {
   REQUIRE_DISPLAY();
   rt::WindowOptions o = small();
