@@ -108,7 +108,31 @@ std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index
   return out;
 }
 
-Graphic readGraphic(const std::string& name, const json& g, const std::vector<Page>& pages, const std::string& scaleKey) {
+// The masks file the index names, whole and checked as a page is; empty when
+// it names none (an index whose masks are all inline).
+std::string readMasks(const fs::path& dir, const json& index) {
+  auto it = index.find("masks");
+  if (it == index.end()) return {};
+  const std::string where = std::string(kIndex) + ": masks";
+  const json& file = field(*it, "file", where);
+  if (!file.is_string() || file.get<std::string>().empty() ||
+      file.get<std::string>().find_first_of("/\\") != std::string::npos || file.get<std::string>().front() == '.')
+    fail(where, "\"file\" must be a file name beside the index");
+  const PageEntry entry = pageEntry(*it, file.get<std::string>(), 0, 0, where);
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(dir / entry.file, ec);
+  if (ec) fail(entry.file, "cannot read the file");
+  std::string data(static_cast<size_t>(size), '\0');
+  std::ifstream in(dir / entry.file, std::ios::binary);
+  in.read(data.data(), static_cast<std::streamsize>(size));
+  if (!in || in.gcount() != static_cast<std::streamsize>(size)) fail(entry.file, "cannot read the file");
+  std::string problem = checkPage(entry, data.data(), data.size());
+  if (!problem.empty()) throw AssetError(problem);
+  return data;
+}
+
+Graphic readGraphic(const std::string& name, const json& g, const std::vector<Page>& pages, const std::string& scaleKey,
+                    const std::string* masks) {
   const std::string where = std::string(kIndex) + ": graphic \"" + name + "\"";
   Graphic out;
   out.name = name;
@@ -141,14 +165,24 @@ Graphic readGraphic(const std::string& name, const json& g, const std::vector<Pa
   out.maskH = count(m, "h", maskAt);
   if (out.maskW != static_cast<int>(std::ceil(out.bounds.width)) || out.maskH != static_cast<int>(std::ceil(out.bounds.height)))
     fail(maskAt, "is " + std::to_string(out.maskW) + " x " + std::to_string(out.maskH) + " cells, not one per unit of the bounds");
-  const json& runs = field(m, "runs", maskAt);
   std::vector<uint32_t> counts;
-  if (runs.is_string()) {
-    // As the packer writes them: counts between commas in one string.
-    auto parsed = mask_runs::fromText(runs.get_ref<const std::string&>());
+  auto inlineRuns = m.find("runs");
+  if (inlineRuns == m.end()) {
+    // As the packer writes them: a range of the masks file.
+    const int at = count(m, "at", maskAt), bytes = count(m, "bytes", maskAt);
+    if (!masks) fail(maskAt, "has no \"runs\", and the index names no masks file");
+    if (static_cast<size_t>(at) > masks->size() || static_cast<size_t>(bytes) > masks->size() - static_cast<size_t>(at))
+      fail(maskAt, "lies outside the masks file (" + std::to_string(masks->size()) + " bytes)");
+    auto parsed = mask_runs::fromBytes(std::string_view(*masks).substr(static_cast<size_t>(at), static_cast<size_t>(bytes)));
+    if (!parsed) fail(maskAt, "its runs in the masks file are not counts");
+    counts = std::move(*parsed);
+  } else if (inlineRuns->is_string()) {
+    // Inline, as counts between commas in one string.
+    auto parsed = mask_runs::fromText(inlineRuns->get_ref<const std::string&>());
     if (!parsed) fail(maskAt, "\"runs\" must be a list of counts");
     counts = std::move(*parsed);
   } else {
+    const json& runs = *inlineRuns;
     if (!runs.is_array() || !std::all_of(runs.begin(), runs.end(), [](const json& v) { return v.is_number_unsigned(); }))
       fail(maskAt, "\"runs\" must be a list of counts");
     for (const json& v : runs) counts.push_back(static_cast<uint32_t>(std::min<uint64_t>(v.get<uint64_t>(), UINT32_MAX)));
@@ -229,11 +263,13 @@ void loadAssets(Library& lib, const std::filesystem::path& dir, int scale, PageL
 
   const std::string scaleKey = std::to_string(scale) + "x";
   const std::vector<Page> pages = loadPages(lib, dir, index, scaleKey, loading, streamer);
+  const bool haveMasks = index.contains("masks");
+  const std::string masks = readMasks(dir, index);
   const json& graphics = field(index, "graphics", kIndex);
   if (!graphics.is_object()) fail(kIndex, "\"graphics\" must map names to pictures");
   for (const auto& [name, g] : graphics.items()) {
     if (lib.graphic(name)) fail(std::string(kIndex) + ": graphic \"" + name + "\"", "already in the library");
-    lib.addGraphic(readGraphic(name, g, pages, scaleKey));
+    lib.addGraphic(readGraphic(name, g, pages, scaleKey, haveMasks ? &masks : nullptr));
   }
 
   loadSymbols(lib, dir);

@@ -59,6 +59,39 @@ inline std::optional<std::vector<uint32_t>> fromText(std::string_view text) {
   return runs;
 }
 
+// The runs as bytes, each count in groups of 7 bits, the lowest first, every
+// group but a count's last with its high bit set (LEB128): the masks file the
+// packer writes beside the index, which keeps the index small and is read
+// without a JSON reader's pass over every digit.
+inline void appendBytes(std::string& out, const std::vector<uint32_t>& runs) {
+  for (uint32_t v : runs) {
+    for (; v >= 0x80; v >>= 7) out += static_cast<char>((v & 0x7f) | 0x80);
+    out += static_cast<char>(v);
+  }
+}
+
+// Nothing when the bytes end inside a count or a count does not fit 32 bits.
+inline std::optional<std::vector<uint32_t>> fromBytes(std::string_view bytes) {
+  std::vector<uint32_t> runs;
+  uint64_t v = 0;
+  int shift = 0;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (shift > 28) return std::nullopt;
+    v |= static_cast<uint64_t>(b & 0x7f) << shift;
+    if (b & 0x80) {
+      shift += 7;
+      continue;
+    }
+    if (v > UINT32_MAX) return std::nullopt;
+    runs.push_back(static_cast<uint32_t>(v));
+    v = 0;
+    shift = 0;
+  }
+  if (shift != 0) return std::nullopt;
+  return runs;
+}
+
 // Cells of 0 and 1; nothing when the runs do not cover exactly `cellCount` cells.
 inline std::optional<std::vector<uint8_t>> decode(const std::vector<uint32_t>& runs, size_t cellCount) {
   std::vector<uint8_t> cells;

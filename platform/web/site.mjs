@@ -5,7 +5,7 @@
 // run after the game's code was linked into SITE_DIR.
 //
 // files.json: "code" (the wasm module and its script), "assets" (what every
-// scale needs before the game starts: the index, the symbols in one file, the
+// scale needs before the game starts: the index and its masks, the symbols in one file, the
 // settings and fonts), "sounds" (fetched once the first screen is drawn: no
 // sound can start before the player's first touch), "scales" (per art scale,
 // the first screen's pages, fetched before the start too) and "later" (per
@@ -47,6 +47,8 @@ const entry = (p) => {
 const index = JSON.parse(fs.readFileSync(path.join(assets, 'atlas.json'), 'utf8'));
 const shipped = [];
 const common = ['atlas.json', 'symbols.json', 'settings.json'];
+// The index's hit masks, in a file of their own.
+if (index.masks) common.push(index.masks.file);
 const listed = (dir, re) => (fs.existsSync(path.join(assets, dir)) ? fs.readdirSync(path.join(assets, dir)) : [])
   .filter((f) => re.test(f)).sort().map((f) => `${dir}/${f}`);
 common.push(...listed('fonts', /\.ttf$/));

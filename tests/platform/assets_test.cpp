@@ -145,7 +145,7 @@ class PackedArt : public ::testing::Test {
 TempDir* PackedArt::dir_ = nullptr;
 
 TEST_F(PackedArt, OutputHoldsAtlasesIndexSymbolsAndSettings) {
-  for (const char* f : {"atlas.json", "atlas@1x-0.webp", "atlas@2x-0.webp", "symbols/Stage.json", "symbols/Knob.json"})
+  for (const char* f : {"atlas.json", "masks.bin", "atlas@1x-0.webp", "atlas@2x-0.webp", "symbols/Stage.json", "symbols/Knob.json"})
     EXPECT_TRUE(fs::is_regular_file(packed() / f)) << f;
   EXPECT_EQ(readFile(packed() / "settings.json"), readFile(kFixtures / "settings.json"));
 }
@@ -377,6 +377,23 @@ TEST_F(BrokenSymbols, ABrokenIndexOrPageIsRefused) {
        1, "lies outside page"},
       {"missing page", [](const fs::path& d) { fs::remove(d / "atlas@1x-0.webp"); }, 1,
        "atlas@1x-0.webp: cannot read the file"},
+      {"masks file cut short", [](const fs::path& d) { writeFile(d / "masks.bin", readFile(d / "masks.bin").substr(0, 10)); },
+       1, "masks.bin: is 10 bytes, the index says"},
+      {"missing masks file", [](const fs::path& d) { fs::remove(d / "masks.bin"); }, 2, "masks.bin: cannot read the file"},
+      {"mask past the masks file",
+       [](const fs::path& d) {
+         auto index = nlohmann::json::parse(readFile(d / "atlas.json"));
+         for (auto& [name, g] : index["graphics"].items()) g["mask"]["at"] = 1 << 29;
+         writeFile(d / "atlas.json", index.dump());
+       },
+       1, "lies outside the masks file"},
+      {"masks file not named",
+       [](const fs::path& d) {
+         auto index = nlohmann::json::parse(readFile(d / "atlas.json"));
+         index.erase("masks");
+         writeFile(d / "atlas.json", index.dump());
+       },
+       1, "the index names no masks file"},
       {"scale 3", [](const fs::path&) {}, 3, "art scale 3 is not 1 or 2"},
   };
   for (const Case& c : cases) {
@@ -572,6 +589,45 @@ TEST(MaskRuns, TheIndexTextReadsBackAndRefusesWhatIsNotCountsBetweenCommas) {
   EXPECT_EQ(rt::mask_runs::fromText(rt::mask_runs::toText(runs)), runs);
   for (const char* bad : {"1,,2", "1,2,", ",1", "1;2", "-1", "1 2", "99999999999"})
     EXPECT_FALSE(rt::mask_runs::fromText(bad)) << bad;
+}
+
+TEST(MaskRuns, TheMasksFileBytesReadBackAndRefuseACountCutShortOrPast32Bits) {
+  const std::vector<uint32_t> runs{0, 127, 128, 16384, UINT32_MAX};
+  std::string bytes;
+  rt::mask_runs::appendBytes(bytes, runs);
+  EXPECT_EQ(bytes.size(), 1u + 1 + 2 + 3 + 5);
+  EXPECT_EQ(rt::mask_runs::fromBytes(bytes), runs);
+  EXPECT_EQ(rt::mask_runs::fromBytes(""), std::vector<uint32_t>{});
+  for (const std::string bad : {std::string("\x05\x80"), std::string("\xff\xff\xff\xff\x10"),
+                                std::string("\x80\x80\x80\x80\x80\x01")})
+    EXPECT_FALSE(rt::mask_runs::fromBytes(bad)) << bad.size() << " bytes";
+}
+
+TEST_F(PackedArt, MasksGivenInlineReadAsFromTheMasksFile) {
+  TempDir copy;
+  fs::copy(packed(), copy.path(), fs::copy_options::recursive);
+  auto index = nlohmann::json::parse(readFile(copy / "atlas.json"));
+  const std::string masks = readFile(copy / "masks.bin");
+  for (auto& [name, g] : index["graphics"].items()) {
+    nlohmann::json& m = g["mask"];
+    auto runs = rt::mask_runs::fromBytes(std::string_view(masks).substr(m["at"].get<size_t>(), m["bytes"].get<size_t>()));
+    ASSERT_TRUE(runs) << name;
+    m = {{"w", m["w"]}, {"h", m["h"]}, {"runs", rt::mask_runs::toText(*runs)}};
+  }
+  index.erase("masks");
+  writeFile(copy / "atlas.json", index.dump());
+  fs::remove(copy / "masks.bin");
+
+  rt::Library inlined, packedLib = load(1);
+  rt::loadAssets(inlined, copy.path(), 1);
+  const rt::Graphic* ring = inlined.graphic("ring");
+  ASSERT_TRUE(ring && packedLib.graphic("ring"));
+  EXPECT_FALSE(ring->mask.empty());
+  for (const char* name : {"ring", "shapes/half_red"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(inlined.graphic(name)->mask, packedLib.graphic(name)->mask);
+    EXPECT_EQ(inlined.graphic(name)->maskW, packedLib.graphic(name)->maskW);
+  }
 }
 
 TEST_F(PackedArt, SymbolsReadFromTheirOneFileAsFromTheirFolder) {

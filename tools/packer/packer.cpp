@@ -32,6 +32,7 @@ namespace pack {
 namespace {
 
 constexpr int kScales[] = {1, 2};
+constexpr const char* kMasksFile = "masks.bin";
 
 struct Picture {
   std::string name;  // path under art/ without .svg
@@ -351,7 +352,7 @@ nlohmann::json writePages(const std::vector<Picture>& pictures, int s, const fs:
 bool ownedByPacker(const fs::path& name) {
   std::string n = name.string();
   return n == "atlas.json" || n == "settings.json" || n == "symbols" ||
-         n == "symbols.json" ||
+         n == "symbols.json" || n == kMasksFile ||
          (n.rfind("atlas@", 0) == 0 && (name.extension() == ".png" || name.extension() == ".webp"));
 }
 
@@ -413,10 +414,22 @@ void packAssets(const PackOptions& o) {
   nlohmann::json index;
   index["format"] = 1;
   nlohmann::json& graphics = index["graphics"] = nlohmann::json::object();
+  // The masks' runs go to a file of their own, each picture's a range of it:
+  // as text they were most of the index and most of its reading time.
+  std::string masks;
   for (const Picture& p : pictures) {
     graphics[p.name]["bounds"] = {p.box.x, p.box.y, p.box.width, p.box.height};
-    graphics[p.name]["mask"] = {{"w", p.mask.width}, {"h", p.mask.height},
-                                {"runs", rt::mask_runs::toText(rt::mask_runs::encode(p.mask.cells))}};
+    const size_t at = masks.size();
+    rt::mask_runs::appendBytes(masks, rt::mask_runs::encode(p.mask.cells));
+    graphics[p.name]["mask"] = {{"w", p.mask.width}, {"h", p.mask.height}, {"at", at}, {"bytes", masks.size() - at}};
+  }
+  index["masks"] = {{"file", kMasksFile},
+                    {"bytes", masks.size()},
+                    {"hash", rt::page_check::hex(rt::page_check::hash(masks.data(), masks.size()))}};
+  {
+    std::ofstream out(staged / kMasksFile, std::ios::binary);
+    out.write(masks.data(), static_cast<std::streamsize>(masks.size()));
+    if (!out) throw PackError((staged / kMasksFile).string() + ": cannot write");
   }
   for (int s = 0; s < 2; ++s)
     index["pages"][std::to_string(kScales[s]) + "x"] = writePages(pictures, s, staged, graphics, need, opt.parallel);

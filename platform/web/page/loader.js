@@ -116,10 +116,22 @@
         return { width: c.width, height: c.height, pixels: d };
       });
     }
+    // A worker's first drawing on a canvas sets up its graphics with the
+    // page's thread, and waits for it: by the time the first page has been
+    // decoded that thread is busy starting the game, and the page's pixels
+    // waited for all of it. The worker draws a pixel as it starts instead,
+    // while the page's thread is still free.
+    function warmUp() {
+      try {
+        var g = new OffscreenCanvas(1, 1).getContext('2d', { willReadFrequently: true });
+        g.fillRect(0, 0, 1, 1);
+        g.getImageData(0, 0, 1, 1);
+      } catch (e) { /* the first decode says what is wrong */ }
+    }
     var worker = null, next = 1, waiting = {};
     try {
       if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
-        var src = 'var decodeHere = ' + decodeHere.toString() + ';\n' +
+        var src = 'var decodeHere = ' + decodeHere.toString() + ';\n(' + warmUp.toString() + ')();\n' +
           'onmessage = function (e) { decodeHere(e.data.bytes, e.data.type, function (w, h) { return new OffscreenCanvas(w, h); })' +
           '.then(function (p) { postMessage({ id: e.data.id, width: p.width, height: p.height, pixels: p.pixels }, [p.pixels.buffer]); },' +
           ' function (err) { postMessage({ id: e.data.id, error: String(err && err.message || err) }); }); };';
