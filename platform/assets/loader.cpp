@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -57,20 +59,22 @@ PageEntry pageEntry(const json& entry, const std::string& file, int w, int h, co
   return p;
 }
 
-void verifyPage(const fs::path& file, const PageEntry& page) {
+// The file's entry.bytes bytes, read in one go (every page is read at start)
+// and checked against its entry: its size, then its hash.
+std::unique_ptr<char[]> readChecked(const fs::path& file, const PageEntry& entry) {
   std::error_code ec;
   const uintmax_t size = fs::file_size(file, ec);
-  if (ec) fail(page.file, "cannot read the file");
-  if (size != page.bytes)
-    fail(page.file, "is " + std::to_string(size) + " bytes, the index says " + std::to_string(page.bytes) +
-                        ": the page is damaged or incomplete (install the game again)");
+  if (ec) fail(entry.file, "cannot read the file");
+  if (size != entry.bytes)
+    fail(entry.file, "is " + std::to_string(size) + " bytes, the index says " + std::to_string(entry.bytes) +
+                         ": the page is damaged or incomplete (install the game again)");
   std::ifstream in(file, std::ios::binary);
-  // In one read, not byte by byte: every page is read at start.
   std::unique_ptr<char[]> data(new char[static_cast<size_t>(size)]);
   in.read(data.get(), static_cast<std::streamsize>(size));
-  if (!in || in.gcount() != static_cast<std::streamsize>(size)) fail(page.file, "cannot read the file");
-  std::string problem = checkPage(page, data.get(), static_cast<size_t>(size));
+  if (!in || in.gcount() != static_cast<std::streamsize>(size)) fail(entry.file, "cannot read the file");
+  std::string problem = checkPage(entry, data.get(), static_cast<size_t>(size));
   if (!problem.empty()) throw AssetError(problem);
+  return data;
 }
 
 std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index, const std::string& scaleKey,
@@ -97,7 +101,7 @@ std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index
       tex.height = h;
       if (streamer) streamer(tex, entry);
     } else {
-      verifyPage(dir / entry.file, entry);
+      readChecked(dir / entry.file, entry);
       if (loading == PageLoading::Lazy)
         deferAtlasPage(tex, dir / entry.file, entry.file, w, h, entry.first);
       else
@@ -108,27 +112,18 @@ std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index
   return out;
 }
 
-// The masks file the index names, whole and checked as a page is; empty when
-// it names none (an index whose masks are all inline).
-std::string readMasks(const fs::path& dir, const json& index) {
+// The masks file the index names, whole and checked as a page is; nothing
+// when it names none (an index whose masks are all inline).
+std::optional<std::string> readMasks(const fs::path& dir, const json& index) {
   auto it = index.find("masks");
-  if (it == index.end()) return {};
+  if (it == index.end()) return std::nullopt;
   const std::string where = std::string(kIndex) + ": masks";
   const json& file = field(*it, "file", where);
   if (!file.is_string() || file.get<std::string>().empty() ||
       file.get<std::string>().find_first_of("/\\") != std::string::npos || file.get<std::string>().front() == '.')
     fail(where, "\"file\" must be a file name beside the index");
   const PageEntry entry = pageEntry(*it, file.get<std::string>(), 0, 0, where);
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(dir / entry.file, ec);
-  if (ec) fail(entry.file, "cannot read the file");
-  std::string data(static_cast<size_t>(size), '\0');
-  std::ifstream in(dir / entry.file, std::ios::binary);
-  in.read(data.data(), static_cast<std::streamsize>(size));
-  if (!in || in.gcount() != static_cast<std::streamsize>(size)) fail(entry.file, "cannot read the file");
-  std::string problem = checkPage(entry, data.data(), data.size());
-  if (!problem.empty()) throw AssetError(problem);
-  return data;
+  return std::string(readChecked(dir / entry.file, entry).get(), static_cast<size_t>(entry.bytes));
 }
 
 Graphic readGraphic(const std::string& name, const json& g, const std::vector<Page>& pages, const std::string& scaleKey,
@@ -263,13 +258,12 @@ void loadAssets(Library& lib, const std::filesystem::path& dir, int scale, PageL
 
   const std::string scaleKey = std::to_string(scale) + "x";
   const std::vector<Page> pages = loadPages(lib, dir, index, scaleKey, loading, streamer);
-  const bool haveMasks = index.contains("masks");
-  const std::string masks = readMasks(dir, index);
+  const std::optional<std::string> masks = readMasks(dir, index);
   const json& graphics = field(index, "graphics", kIndex);
   if (!graphics.is_object()) fail(kIndex, "\"graphics\" must map names to pictures");
   for (const auto& [name, g] : graphics.items()) {
     if (lib.graphic(name)) fail(std::string(kIndex) + ": graphic \"" + name + "\"", "already in the library");
-    lib.addGraphic(readGraphic(name, g, pages, scaleKey, haveMasks ? &masks : nullptr));
+    lib.addGraphic(readGraphic(name, g, pages, scaleKey, masks ? &*masks : nullptr));
   }
 
   loadSymbols(lib, dir);
