@@ -238,6 +238,51 @@ export function appTests(env) {
     }
   });
 
+  test('a page that finds a new build waiting asks it to take over and asks the old worker for nothing meanwhile; told no it plays, taken over it loads again', async () => {
+    // A stand-in for the browser's worker container: the page is served by a
+    // worker, and on its first load a new version waits.
+    const FAKE_WORKER = () => {
+      const loads = Number(sessionStorage.getItem('loads') || 0) + 1;
+      sessionStorage.setItem('loads', String(loads));
+      const sw = new EventTarget();
+      Object.assign(sw, {
+        controller: {},
+        ready: new Promise(() => {}),
+        register: () => new Promise(() => {}),
+        getRegistration: () => Promise.resolve({ waiting: loads > 1 ? null : { postMessage: (m) => { window.askedWaiting = m; } } }),
+      });
+      Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => sw, configurable: true });
+      window.fakeWorker = sw;
+    };
+    const asking = () => ({
+      // What the browser fetches by itself, through the worker: the manifest and the icons.
+      links: [...document.head.querySelectorAll('link')].filter((l) => l.rel !== 'preload' && !l.href.startsWith('data:')).length,
+      // Without any icon named the browser asks for /favicon.ico as the page loads.
+      ownIcon: !!document.head.querySelector('link[rel="icon"][href^="data:"]'),
+      loader: !!document.querySelector('script[src="loader.js"]'),
+    });
+    const cases = [
+      ['another window plays the old build', () => window.fakeWorker.dispatchEvent(new MessageEvent('message', { data: { takeOver: false } })), 1],
+      ['the new build takes over', () => window.fakeWorker.dispatchEvent(new Event('controllerchange')), 2],
+    ];
+    for (const [name, answer, loads] of cases) {
+      const g = await openGame(env.browser, env.serveUrl, { init: `(${FAKE_WORKER})();` });
+      try {
+        await until(() => g.page.evaluate(() => window.askedWaiting), `${name}: the page asks`);
+        assert.deepEqual(await g.page.evaluate(() => window.askedWaiting), { takeOver: true }, name);
+        await g.page.waitForTimeout(300);
+        assert.deepEqual(await g.page.evaluate(asking), { links: 0, ownIcon: true, loader: false }, `${name}: nothing asked for while it waits`);
+        await g.page.evaluate(answer);
+        await g.firstFrame();
+        assert.equal(await g.page.evaluate(() => Number(sessionStorage.getItem('loads'))), loads, `${name}: loads`);
+        assert.deepEqual(await g.page.evaluate(asking), { links: 3, ownIcon: false, loader: true }, `${name}: the page as it plays`);
+        assert.deepEqual(g.errors, [], name);
+      } finally {
+        await g.close();
+      }
+    }
+  });
+
   test('a phone\'s first tap asks for full screen and then the landscape lock; installed it only locks; refused, the card stays', async () => {
     // Each case: the page's stand-ins for the browser's answers, what a tap asks for.
     const cases = [
