@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <string>
 
 #include "gl/gl_renderer.h"
 #include "automation/node_path.h"
@@ -17,6 +18,27 @@ constexpr const char* kCanvas = "#game";
 }  // namespace
 
 WebApp* WebApp::current() { return g_app; }
+
+namespace {
+
+// The attributes that change what the stage looks like, as the context has them.
+void checkAttributes(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx, const EmscriptenWebGLContextAttributes& want) {
+  EmscriptenWebGLContextAttributes got;
+  if (emscripten_webgl_get_context_attributes(ctx, &got) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  std::string differ;
+  auto compare = [&](const char* name, EM_BOOL w, EM_BOOL g) {
+    if (!w != !g) differ += std::string(differ.empty() ? "" : ", ") + name + (g ? " on" : " off");
+  };
+  compare("alpha", want.alpha, got.alpha);
+  compare("depth", want.depth, got.depth);
+  compare("stencil", want.stencil, got.stencil);
+  compare("antialias", want.antialias, got.antialias);
+  compare("premultipliedAlpha", want.premultipliedAlpha, got.premultipliedAlpha);
+  compare("preserveDrawingBuffer", want.preserveDrawingBuffer, got.preserveDrawingBuffer);
+  if (!differ.empty()) throw WebError("the page made the WebGL context with other attributes than the game's: " + differ);
+}
+
+}  // namespace
 
 WebApp::WebApp() {
   er_page_install();
@@ -35,8 +57,12 @@ WebApp::WebApp() {
   // The renderer draws with WebGL 1 alone; turning on every extension the
   // browser offers costs a round trip to the GPU each, at start.
   a.enableExtensionsByDefault = EM_FALSE;
+  // The page made this context already, as it checked for WebGL, with these
+  // attributes (index.html); a canvas hands back the context it has, whatever
+  // is asked, so the two must agree.
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &a);
   if (ctx <= 0) throw WebError("this browser did not give the game a WebGL context");
+  checkAttributes(ctx, a);
   context_ = static_cast<int>(ctx);
   emscripten_webgl_make_context_current(ctx);
   makeRenderer();
