@@ -861,7 +861,7 @@ struct GlRenderer::Impl {
           if (auto it = textures.find(c.texture->id); it != textures.end()) it->second.lastUsed = frame;
     }
     stats.fromKept = keep;
-    stats.shown = keep && onlyDamage ? damage : whole;
+    stats.shown = onlyDamage ? damage : whole;
     if (keep) showKept(width, height, stats.shown);
     kept.valid = keep;
     windowFbo = screenFbo;
