@@ -40,6 +40,15 @@ int count(const json& obj, const char* key, const std::string& where) {
   return static_cast<int>(v.get<uint64_t>());
 }
 
+// The file an entry of the index names: only ever one beside the index.
+const std::string& fileBesideIndex(const json& entry, const std::string& where) {
+  const json& file = field(entry, "file", where);
+  const std::string* name = file.is_string() ? &file.get_ref<const std::string&>() : nullptr;
+  if (!name || name->empty() || name->find_first_of("/\\") != std::string::npos || name->front() == '.')
+    fail(where, "\"file\" must be a file name beside the index");
+  return *name;
+}
+
 struct Page {
   Texture* texture;
   int width, height;
@@ -84,17 +93,13 @@ std::vector<Page> loadPages(Library& lib, const fs::path& dir, const json& index
   std::vector<Page> out;
   for (size_t i = 0; i < pages.size(); ++i) {
     const std::string where = std::string(kIndex) + ": page " + scaleKey + " #" + std::to_string(i);
-    const json& file = field(pages[i], "file", where);
-    // The index only ever names files beside it.
-    if (!file.is_string() || file.get<std::string>().empty() ||
-        file.get<std::string>().find_first_of("/\\") != std::string::npos || file.get<std::string>().front() == '.')
-      fail(where, "\"file\" must be a file name beside the index");
+    const std::string& file = fileBesideIndex(pages[i], where);
     int w = count(pages[i], "width", where), h = count(pages[i], "height", where);
     constexpr int kLargestPage = 16384;  // what a GPU takes; the packer makes 2048
     if (w < 1 || h < 1 || w > kLargestPage || h > kLargestPage)
       fail(where, "a page of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is out of range 1.." +
                       std::to_string(kLargestPage));
-    const PageEntry entry = pageEntry(pages[i], file.get<std::string>(), w, h, where);
+    const PageEntry entry = pageEntry(pages[i], file, w, h, where);
     Texture& tex = lib.addTexture();
     if (loading == PageLoading::Streamed) {
       tex.width = w;
@@ -118,11 +123,7 @@ std::optional<std::string> readMasks(const fs::path& dir, const json& index) {
   auto it = index.find("masks");
   if (it == index.end()) return std::nullopt;
   const std::string where = std::string(kIndex) + ": masks";
-  const json& file = field(*it, "file", where);
-  if (!file.is_string() || file.get<std::string>().empty() ||
-      file.get<std::string>().find_first_of("/\\") != std::string::npos || file.get<std::string>().front() == '.')
-    fail(where, "\"file\" must be a file name beside the index");
-  const PageEntry entry = pageEntry(*it, file.get<std::string>(), 0, 0, where);
+  const PageEntry entry = pageEntry(*it, fileBesideIndex(*it, where), 0, 0, where);
   return std::string(readChecked(dir / entry.file, entry).get(), static_cast<size_t>(entry.bytes));
 }
 

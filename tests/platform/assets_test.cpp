@@ -394,6 +394,20 @@ TEST_F(BrokenSymbols, ABrokenIndexOrPageIsRefused) {
          writeFile(d / "atlas.json", index.dump());
        },
        1, "the index names no masks file"},
+      {"page named outside the art's folder",
+       [](const fs::path& d) {
+         auto index = nlohmann::json::parse(readFile(d / "atlas.json"));
+         index["pages"]["1x"][0]["file"] = "../atlas@1x-0.webp";
+         writeFile(d / "atlas.json", index.dump());
+       },
+       1, "page 1x #0: \"file\" must be a file name beside the index"},
+      {"masks file named outside the art's folder",
+       [](const fs::path& d) {
+         auto index = nlohmann::json::parse(readFile(d / "atlas.json"));
+         index["masks"]["file"] = "sub/masks.bin";
+         writeFile(d / "atlas.json", index.dump());
+       },
+       1, "masks: \"file\" must be a file name beside the index"},
       {"scale 3", [](const fs::path&) {}, 3, "art scale 3 is not 1 or 2"},
   };
   for (const Case& c : cases) {
